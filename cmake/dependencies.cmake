@@ -1,0 +1,27 @@
+# Third-party libraries, gathered behind one interface target.
+add_library(helper_deps INTERFACE)
+find_package(Threads REQUIRED)
+target_link_libraries(helper_deps INTERFACE Threads::Threads)
+
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  # Header-only Boost and nlohmann::json are reached through a folder of links, so that the
+  # Linux system include folder never shadows MinGW's own C headers.
+  set(link_root ${CMAKE_BINARY_DIR}/host-headers)
+  file(MAKE_DIRECTORY ${link_root})
+  foreach(lib boost nlohmann)
+    if(NOT EXISTS ${link_root}/${lib})
+      file(CREATE_LINK /usr/include/${lib} ${link_root}/${lib} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(helper_deps SYSTEM INTERFACE ${link_root})
+  target_compile_definitions(helper_deps INTERFACE UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00
+                                                   WIN32_LEAN_AND_MEAN NOMINMAX BOOST_ALL_NO_LIB)
+  include(cmake/libjpeg_turbo_mingw.cmake)
+  target_link_libraries(helper_deps INTERFACE jpeg_static_mingw)
+  target_link_options(helper_deps INTERFACE -static)
+else()
+  find_package(Boost 1.74 REQUIRED)
+  find_package(nlohmann_json 3.10 REQUIRED)
+  find_package(JPEG REQUIRED)
+  target_link_libraries(helper_deps INTERFACE Boost::headers nlohmann_json::nlohmann_json JPEG::JPEG)
+endif()

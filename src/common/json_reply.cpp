@@ -1,0 +1,10 @@
+#include "common/json_reply.h"
+
+namespace sh {
+
+nlohmann::json to_envelope(JsonReply reply) {
+  if (reply) return std::move(*reply);
+  return nlohmann::json{{"error", std::move(reply.error())}, {"ok", false}};
+}
+
+}  // namespace sh

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "helper/router.h"
+#include "helper/status_file.h"
+#include "os/platform.h"
+
+namespace sh {
+
+// Registers every route of the helper, in the order of the route table.
+void register_routes(Router& router, os::Platform& platform, const StatusInfo& status);
+
+}  // namespace sh

@@ -1,0 +1,58 @@
+#include "helper/session_helper.h"
+
+#include <boost/asio/io_context.hpp>
+
+#include "common/text.h"
+#include "helper/command_line.h"
+#include "helper/http_server.h"
+#include "helper/routes.h"
+#include "helper/status_file.h"
+
+namespace sh {
+
+std::expected<void, std::string> run_session_helper(const PlatformFactory& make_platform,
+                                                    const std::vector<std::u16string>& arguments) {
+  if (!has_session_helper_switch(arguments)) return {};
+  auto instance = make_platform();
+  if (!instance) return std::unexpected(instance.error());
+  os::Platform& platform = (*instance)->platform();
+  const auto requested = requested_status_path(arguments);
+  auto default_path = prepare_default_status_path(platform.process);
+  if (!default_path) return std::unexpected(default_path.error());
+  const std::filesystem::path status_path = requested ? path_from_utf16(*requested) : *default_path;
+
+  const std::uint32_t pid = platform.process.process_id();
+  const std::int64_t started_at_ms = unix_time_ms(platform.process);
+  std::optional<std::string> helper_binary;
+  if (auto executable = platform.process.executable_path()) helper_binary = utf16_to_utf8_lossy(*executable);
+
+  return std::unexpected(
+      serve_session_helper(platform, status_path, std::move(helper_binary), pid, started_at_ms));
+}
+
+std::string serve_session_helper(os::Platform& platform, const std::filesystem::path& status_path,
+                                 std::optional<std::string> helper_binary, std::uint32_t pid,
+                                 std::int64_t started_at_ms) {
+  boost::asio::io_context io(1);
+  auto server = HttpServer::bind_loopback(io, platform.process);
+  if (!server) return server.error();
+
+  const StatusInfo status{pid, started_at_ms, (*server)->port(), std::move(helper_binary)};
+  if (auto written = write_status_file(platform.process, status_path, status); !written)
+    return written.error();
+  if (auto started = start_status_refresher(platform.process, status_path, status); !started) {
+    return started.error();
+  }
+
+  Router router;
+  register_routes(router, platform, status);
+  (*server)->serve(router);
+  try {
+    io.run();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "The server stopped serving";
+}
+
+}  // namespace sh

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <vector>
+
+#include "os/types.h"
+
+namespace sh::os {
+
+struct MonitorInfo {
+  Rect monitor;
+  Rect work;
+  std::uint32_t flags = 0;               // MONITORINFOF_PRIMARY is bit 0
+  std::array<char16_t, 32> device = {};  // szDevice, NUL-padded
+};
+
+// GetSystemMetrics of SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN, SM_CXVIRTUALSCREEN, SM_CYVIRTUALSCREEN.
+struct VirtualScreen {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// Display monitors and the virtual screen. Thread-safe (captures run on two threads).
+class Displays {
+ public:
+  virtual ~Displays() = default;
+
+  // Monitors in the order EnumDisplayMonitors reports them; an error when it returns FALSE.
+  virtual std::expected<std::vector<MonitorHandle>, OsError> enumerate_monitors() = 0;
+  // GetMonitorInfoW with a MONITORINFOEXW; none when the call fails.
+  virtual std::optional<MonitorInfo> monitor_info(MonitorHandle monitor) = 0;
+  virtual VirtualScreen virtual_screen() = 0;
+};
+
+}  // namespace sh::os

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "os/displays.h"
+#include "os/sim/sim_desktop.h"
+
+namespace sh::sim {
+
+class SimDisplays final : public os::Displays {
+ public:
+  explicit SimDisplays(SimDesktop& desktop) : desktop_(desktop) {}
+  std::expected<std::vector<os::MonitorHandle>, os::OsError> enumerate_monitors() override;
+  std::optional<os::MonitorInfo> monitor_info(os::MonitorHandle monitor) override;
+  os::VirtualScreen virtual_screen() override;
+
+ private:
+  SimDesktop& desktop_;
+};
+
+}  // namespace sh::sim

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "os/input.h"
+#include "os/sim/sim_desktop.h"
+
+namespace sh::sim {
+
+class SimInput final : public os::Input {
+ public:
+  explicit SimInput(SimDesktop& desktop) : desktop_(desktop) {}
+  std::uint32_t send_input(const os::InputRecord& record) override;
+  bool set_cursor_pos(std::int32_t x, std::int32_t y) override;
+
+ private:
+  SimDesktop& desktop_;
+};
+
+}  // namespace sh::sim

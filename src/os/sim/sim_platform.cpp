@@ -1,0 +1,27 @@
+#include "os/sim/sim_platform.h"
+
+#include "os/sim/sim_scenario.h"
+
+namespace sh::sim {
+
+SimPlatform::SimPlatform(std::unique_ptr<SimDesktop> desktop)
+    : desktop_(std::move(desktop)),
+      windowing_(*desktop_),
+      displays_(*desktop_),
+      screen_copy_(*desktop_),
+      duplication_(*desktop_),
+      input_(*desktop_),
+      clipboard_(*desktop_),
+      platform_{process_, windowing_, displays_, screen_copy_, duplication_, input_, clipboard_} {}
+
+}  // namespace sh::sim
+
+namespace sh::os {
+
+std::expected<std::unique_ptr<PlatformInstance>, std::string> make_platform() {
+  auto desktop = sim::load_scenario_from_environment();
+  if (!desktop) return std::unexpected(desktop.error());
+  return std::make_unique<sim::SimPlatform>(std::move(*desktop));
+}
+
+}  // namespace sh::os

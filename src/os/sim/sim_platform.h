@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "os/platform.h"
+#include "os/sim/sim_clipboard.h"
+#include "os/sim/sim_desktop.h"
+#include "os/sim/sim_displays.h"
+#include "os/sim/sim_duplication.h"
+#include "os/sim/sim_input.h"
+#include "os/sim/sim_process.h"
+#include "os/sim/sim_screen_copy.h"
+#include "os/sim/sim_windowing.h"
+
+namespace sh::sim {
+
+// The simulated platform over one scripted desktop. Tests build one directly and change the
+// desktop through `desktop()`.
+class SimPlatform final : public os::PlatformInstance {
+ public:
+  explicit SimPlatform(std::unique_ptr<SimDesktop> desktop);
+
+  os::Platform& platform() override { return platform_; }
+  SimDesktop& desktop() { return *desktop_; }
+
+ private:
+  std::unique_ptr<SimDesktop> desktop_;
+  SimProcess process_;
+  SimWindowing windowing_;
+  SimDisplays displays_;
+  SimScreenCopy screen_copy_;
+  SimDuplication duplication_;
+  SimInput input_;
+  SimClipboard clipboard_;
+  os::Platform platform_;
+};
+
+}  // namespace sh::sim

@@ -1,0 +1,95 @@
+#include "os/sim/sim_process.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "common/text.h"
+
+namespace sh::sim {
+namespace {
+
+constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
+
+os::OsError errno_error(int code) {
+  return os::OsError{static_cast<std::uint32_t>(code), false, std::strerror(code)};
+}
+
+}  // namespace
+
+std::uint32_t SimProcess::process_id() {
+  return static_cast<std::uint32_t>(::getpid());
+}
+
+std::uint64_t SimProcess::precise_system_time() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto ticks =
+      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(since_epoch)
+          .count();
+  return kUnixEpochAsFileTime + static_cast<std::uint64_t>(ticks);
+}
+
+std::expected<std::filesystem::path, os::OsError> SimProcess::temp_directory() {
+  const char* dir = std::getenv("TMPDIR");
+  return std::filesystem::path(dir != nullptr && *dir != '\0' ? dir : "/tmp");
+}
+
+std::optional<std::u16string> SimProcess::executable_path() {
+  std::error_code ec;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  return utf8_to_utf16(path.native());
+}
+
+std::optional<std::u16string> SimProcess::environment_variable(std::u16string_view name) {
+  const char* value = std::getenv(utf16_to_utf8_lossy(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  const std::string_view bytes(value);
+  if (utf8_lossy(bytes) != bytes) return std::nullopt;
+  return utf8_to_utf16(bytes);
+}
+
+std::string SimProcess::system_message(std::uint32_t code) {
+  return std::strerror(static_cast<int>(code));
+}
+
+std::string SimProcess::hresult_message(std::uint32_t) {
+  return {};
+}
+
+std::expected<void, os::OsError> SimProcess::create_directories(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) return std::unexpected(errno_error(ec.value()));
+  return {};
+}
+
+std::expected<void, os::OsError> SimProcess::write_file(const std::filesystem::path& path,
+                                                        std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return std::unexpected(errno_error(errno));
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      const int code = errno;
+      ::close(fd);
+      return std::unexpected(errno_error(code));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (::close(fd) != 0) return std::unexpected(errno_error(errno));
+  return {};
+}
+
+void SimProcess::sleep_ms(std::uint32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace sh::sim

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "os/displays.h"
+
+namespace sh::win32 {
+
+class Win32Displays final : public os::Displays {
+ public:
+  std::expected<std::vector<os::MonitorHandle>, os::OsError> enumerate_monitors() override;
+  std::optional<os::MonitorInfo> monitor_info(os::MonitorHandle monitor) override;
+  os::VirtualScreen virtual_screen() override;
+};
+
+}  // namespace sh::win32

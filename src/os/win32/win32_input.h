@@ -1,0 +1,13 @@
+#pragma once
+
+#include "os/input.h"
+
+namespace sh::win32 {
+
+class Win32Input final : public os::Input {
+ public:
+  std::uint32_t send_input(const os::InputRecord& record) override;
+  bool set_cursor_pos(std::int32_t x, std::int32_t y) override;
+};
+
+}  // namespace sh::win32

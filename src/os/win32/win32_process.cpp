@@ -1,0 +1,142 @@
+#include "os/win32/win32_process.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "common/text.h"
+
+namespace sh::win32 {
+namespace {
+
+std::u16string to_u16(const wchar_t* text, std::size_t length) {
+  return std::u16string(text, text + length);
+}
+
+std::wstring to_wide(std::u16string_view text) {
+  return std::wstring(text.begin(), text.end());
+}
+
+bool is_directory(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// CreateDirectoryW for the folder and each missing parent, outermost first.
+std::expected<void, os::OsError> create_folder_chain(const std::filesystem::path& path) {
+  if (path.empty() || is_directory(path.native())) return {};
+  const auto parent = path.parent_path();
+  if (!parent.empty() && parent != path) {
+    if (auto made = create_folder_chain(parent); !made) return made;
+  }
+  if (CreateDirectoryW(path.c_str(), nullptr) == 0) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS && is_directory(path.native())) return {};
+    return std::unexpected(last_error(code));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string format_system_message(std::uint32_t code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  if (length == 0 || buffer == nullptr) return {};
+  std::string message = utf16_to_utf8_lossy(to_u16(buffer, length));
+  LocalFree(buffer);
+  return message;
+}
+
+os::OsError last_error(std::uint32_t code) {
+  return os::OsError{code, false, format_system_message(code)};
+}
+
+std::uint32_t Win32Process::process_id() {
+  return GetCurrentProcessId();
+}
+
+std::uint64_t Win32Process::precise_system_time() {
+  FILETIME time{};
+  GetSystemTimePreciseAsFileTime(&time);
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+std::expected<std::filesystem::path, os::OsError> Win32Process::temp_directory() {
+  using GetTempPath2Fn = DWORD(WINAPI*)(DWORD, LPWSTR);
+  // GetTempPath2W exists only on newer systems; look it up at run time.
+  auto* get_temp_path2 = reinterpret_cast<GetTempPath2Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetTempPath2W")));
+  wchar_t buffer[MAX_PATH + 1] = {};
+  const DWORD length =
+      get_temp_path2 != nullptr ? get_temp_path2(MAX_PATH + 1, buffer) : GetTempPathW(MAX_PATH + 1, buffer);
+  if (length == 0 || length > MAX_PATH + 1) return std::unexpected(last_error(GetLastError()));
+  return std::filesystem::path(std::wstring(buffer, length));
+}
+
+std::optional<std::u16string> Win32Process::executable_path() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return std::nullopt;
+    if (length < buffer.size()) return to_u16(buffer.data(), length);
+    if (buffer.size() >= 32768) return std::nullopt;
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::optional<std::u16string> Win32Process::environment_variable(std::u16string_view name) {
+  const std::wstring wide_name = to_wide(name);
+  SetLastError(ERROR_SUCCESS);
+  const DWORD needed = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+  if (needed == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::u16string();
+  }
+  std::vector<wchar_t> buffer(needed);
+  const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), buffer.data(), needed);
+  if (length >= needed) return std::nullopt;
+  std::u16string value = to_u16(buffer.data(), length);
+  if (!utf16_to_utf8_strict(value)) return std::nullopt;
+  return value;
+}
+
+std::string Win32Process::system_message(std::uint32_t code) {
+  return format_system_message(code);
+}
+
+std::string Win32Process::hresult_message(std::uint32_t hresult) {
+  return format_system_message(hresult);
+}
+
+std::expected<void, os::OsError> Win32Process::create_directories(const std::filesystem::path& path) {
+  return create_folder_chain(path.lexically_normal());
+}
+
+std::expected<void, os::OsError> Win32Process::write_file(const std::filesystem::path& path,
+                                                          std::string_view bytes) {
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::unexpected(last_error(GetLastError()));
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    if (WriteFile(file, bytes.data(), chunk, &written, nullptr) == 0) {
+      const DWORD code = GetLastError();
+      CloseHandle(file);
+      return std::unexpected(last_error(code));
+    }
+    bytes.remove_prefix(written);
+  }
+  if (CloseHandle(file) == 0) return std::unexpected(last_error(GetLastError()));
+  return {};
+}
+
+void Win32Process::sleep_ms(std::uint32_t milliseconds) {
+  Sleep(milliseconds);
+}
+
+}  // namespace sh::win32

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "os/types.h"
+
+namespace sh::os {
+
+// The window manager of the interactive desktop. Called on the runtime thread only.
+class Windowing {
+ public:
+  virtual ~Windowing() = default;
+
+  // Top-level windows in the system's order (EnumWindows).
+  virtual std::expected<std::vector<WindowHandle>, OsError> enumerate_top_level() = 0;
+  virtual bool is_visible(WindowHandle window) = 0;
+  // GetWindowTextLengthW: 0 or negative when there is no title.
+  virtual std::int32_t window_text_length(WindowHandle window) = 0;
+  // GetWindowTextW into a buffer of `capacity` units: the units copied, empty when none.
+  virtual std::u16string window_text(WindowHandle window, std::int32_t capacity) = 0;
+  // GetClassNameW into a buffer of `capacity` units: the units copied, empty when none.
+  virtual std::u16string class_name(WindowHandle window, std::int32_t capacity) = 0;
+  virtual std::optional<Rect> window_rect(WindowHandle window) = 0;
+  // GetWindowThreadProcessId: the owning process id, 0 when the call reports nothing.
+  virtual std::uint32_t window_process_id(WindowHandle window) = 0;
+  // GetForegroundWindow: 0 when no window has the foreground.
+  virtual WindowHandle foreground_window() = 0;
+  virtual bool set_foreground_window(WindowHandle window) = 0;
+  // ShowWindowAsync with a show command (SW_RESTORE is 9); the result is not reported.
+  virtual void show_window_async(WindowHandle window, std::int32_t show_command) = 0;
+};
+
+}  // namespace sh::os

@@ -1,0 +1,27 @@
+#include "common/error_text.h"
+
+#include <gtest/gtest.h>
+
+namespace sh {
+namespace {
+
+TEST(ErrorText, IoErrorTextDropsTrailingLineBreaksAndAddsTheCode) {
+  EXPECT_EQ(io_error_text({5, false, "Access is denied.\r\n"}), "Access is denied. (os error 5)");
+  EXPECT_EQ(io_error_text({0, false, "failed to resolve address"}), "failed to resolve address");
+}
+
+TEST(ErrorText, OsErrorTextUsesTheHresultInUpperCaseHex) {
+  EXPECT_EQ(os_error_text({5, false, "Access is denied.\r\n"}), "Access is denied. (0x80070005)");
+  EXPECT_EQ(os_error_text({0x80004001u, true, "Not implemented \r\n"}), "Not implemented (0x80004001)");
+  EXPECT_EQ(os_error_text({0x887A0026u, true, ""}), "0x887A0026");
+  EXPECT_EQ(os_error_text({0, false, "no output for the monitor"}), "no output for the monitor");
+}
+
+TEST(ErrorText, HresultFromWin32KeepsSuccessAndHresults) {
+  EXPECT_EQ(hresult_from_win32(0), 0u);
+  EXPECT_EQ(hresult_from_win32(1400), 0x80070578u);
+  EXPECT_EQ(hresult_from_win32(0x80004005u), 0x80004005u);
+}
+
+}  // namespace
+}  // namespace sh

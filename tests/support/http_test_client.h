@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sh::testing {
+
+struct RawResponse {
+  unsigned status = 0;
+  std::map<std::string, std::string> headers;  // names lower-cased
+  std::string body;
+};
+
+// A blocking loopback client that sends requests as raw bytes, so tests control every header.
+class HttpTestClient {
+ public:
+  explicit HttpTestClient(std::uint16_t port);
+  ~HttpTestClient();
+  HttpTestClient(const HttpTestClient&) = delete;
+  HttpTestClient& operator=(const HttpTestClient&) = delete;
+
+  void send(const std::string& bytes);
+  // Reads one response; `head` when it answers a HEAD request (no body follows).
+  RawResponse read_response(bool head = false);
+  // True when the server has closed the connection (reads end of stream).
+  bool closed_by_server();
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// A GET with a loopback Host and `Connection: close`, on a connection of its own.
+RawResponse http_get(std::uint16_t port, const std::string& path);
+// A POST of a JSON body with a loopback Host.
+RawResponse http_post_json(std::uint16_t port, const std::string& path, const std::string& body);
+
+}  // namespace sh::testing

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sh {
+
+// One captured image: 32-bit pixels in memory order B, G, R, A, rows top-down without padding.
+// Built once and then only read, so a session cache and a request may share it.
+struct BgraFrame {
+  std::vector<std::uint8_t> pixels;  // width x height x 4 bytes
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::string label;  // the technique that produced the frame, reported as captureMethod
+};
+
+struct FrameSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  friend bool operator==(const FrameSize&, const FrameSize&) = default;
+};
+
+// The size a frame of width x height is fitted to: at most `max_width` wide (never enlarged, at
+// least 2), the height scaled with it, then both dimensions made even (1 and 3 become 2).
+FrameSize frame_target_size(std::uint32_t width, std::uint32_t height,
+                            std::optional<std::uint32_t> max_width);
+
+// Brings a back-end's pixels to `frame_target_size`. When the size already fits, the frame keeps
+// `pixels` as they are, without checking their length; otherwise it is scaled by
+// `resize_bgra_nearest` and `pixels` is released. `subject` names the frame in error texts.
+std::expected<BgraFrame, std::string> fit_frame(std::vector<std::uint8_t>&& pixels, std::uint32_t width,
+                                                std::uint32_t height, std::string label,
+                                                std::optional<std::uint32_t> max_width,
+                                                std::string_view subject);
+
+// The same for pixels that stay shared (a frame held in a session cache): always copies.
+std::expected<BgraFrame, std::string> fit_frame(std::span<const std::uint8_t> pixels, std::uint32_t width,
+                                                std::uint32_t height, std::string label,
+                                                std::optional<std::uint32_t> max_width,
+                                                std::string_view subject);
+
+// Nearest-neighbour scaling of a width x height frame to target_width x target_height, rows
+// spread over the data-parallel pool. Fails when either size has 2^30 pixels or more, or when
+// `pixels` does not hold exactly width x height x 4 bytes.
+std::expected<BgraFrame, std::string> resize_bgra_nearest(std::span<const std::uint8_t> pixels,
+                                                          std::uint32_t width, std::uint32_t height,
+                                                          std::string label, std::uint32_t target_width,
+                                                          std::uint32_t target_height,
+                                                          std::string_view subject);
+
+}  // namespace sh

@@ -1,0 +1,181 @@
+#include "capture/jpeg_encoder.h"
+
+// jpeglib.h uses FILE and size_t without including their headers.
+#include <cstdio>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <limits>
+#include <new>
+
+#include "capture/triangle_resize.h"
+
+namespace sh {
+namespace {
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it keeps the
+// message and jumps back to the setjmp in compress_image.
+struct JumpingErrors {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void keep_message_and_jump(j_common_ptr codec) {
+  auto* errors = reinterpret_cast<JumpingErrors*>(codec->err);
+  errors->base.format_message(codec, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+// Warnings are not shown: the program writes nothing but fatal start-up errors.
+void drop_message(j_common_ptr) {}
+
+// Writes the JPEG into a vector, reusing its capacity and doubling it when libjpeg runs out.
+struct VectorDestination {
+  jpeg_destination_mgr base;
+  std::vector<std::uint8_t>* bytes;
+  std::size_t initial_size;
+};
+
+VectorDestination& destination_of(j_compress_ptr codec) {
+  return *reinterpret_cast<VectorDestination*>(codec->dest);
+}
+
+void start_writing(j_compress_ptr codec) {
+  VectorDestination& destination = destination_of(codec);
+  std::vector<std::uint8_t>& bytes = *destination.bytes;
+  bool grown = true;
+  try {
+    bytes.resize(std::max(bytes.capacity(), destination.initial_size));
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  }
+  if (!grown) ERREXIT(codec, JERR_OUT_OF_MEMORY);
+  destination.base.next_output_byte = bytes.data();
+  destination.base.free_in_buffer = bytes.size();
+}
+
+boolean grow_output(j_compress_ptr codec) {
+  VectorDestination& destination = destination_of(codec);
+  std::vector<std::uint8_t>& bytes = *destination.bytes;
+  const std::size_t used = bytes.size();
+  bool grown = true;
+  try {
+    bytes.resize(used * 2);
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  }
+  if (!grown) ERREXIT(codec, JERR_OUT_OF_MEMORY);
+  destination.base.next_output_byte = bytes.data() + used;
+  destination.base.free_in_buffer = bytes.size() - used;
+  return TRUE;
+}
+
+void finish_writing(j_compress_ptr codec) {
+  VectorDestination& destination = destination_of(codec);
+  destination.bytes->resize(destination.bytes->size() - destination.base.free_in_buffer);
+}
+
+// Owns the libjpeg compressor for one encoding.
+struct Compression {
+  jpeg_compress_struct codec{};
+  JumpingErrors errors{};
+  VectorDestination destination{};
+  bool created = false;
+
+  ~Compression() {
+    if (created) jpeg_destroy_compress(&codec);
+  }
+};
+
+// Runs libjpeg from creation to the last marker; false when it failed (errors.message says why).
+// Holds no object with a destructor, since a libjpeg error leaves it by longjmp.
+bool compress_image(Compression& compression, const ImageView& image, int quality) {
+  jpeg_compress_struct& codec = compression.codec;
+  if (setjmp(compression.errors.jump) != 0) return false;
+  jpeg_create_compress(&codec);
+  compression.created = true;
+  codec.dest = &compression.destination.base;
+  codec.image_width = image.width;
+  codec.image_height = image.height;
+  codec.input_components = image.layout == PixelLayout::rgb ? 3 : 4;
+  codec.in_color_space = image.layout == PixelLayout::rgb ? JCS_RGB : JCS_EXT_BGRX;
+  jpeg_set_defaults(&codec);
+  jpeg_set_quality(&codec, quality, TRUE);
+  for (int component = 0; component < codec.num_components; ++component) {
+    codec.comp_info[component].h_samp_factor = 1;
+    codec.comp_info[component].v_samp_factor = 1;
+  }
+  jpeg_start_compress(&codec, TRUE);
+  const std::size_t row_bytes = std::size_t{image.width} * static_cast<std::size_t>(codec.input_components);
+  constexpr JDIMENSION kRowsPerCall = 32;
+  JSAMPROW rows[kRowsPerCall];
+  while (codec.next_scanline < codec.image_height) {
+    const JDIMENSION count = std::min(kRowsPerCall, codec.image_height - codec.next_scanline);
+    for (JDIMENSION i = 0; i < count; ++i) {
+      rows[i] = const_cast<JSAMPROW>(image.pixels + (std::size_t{codec.next_scanline} + i) * row_bytes);
+    }
+    jpeg_write_scanlines(&codec, rows, count);
+  }
+  jpeg_finish_compress(&codec);
+  return true;
+}
+
+std::uint32_t scaled_height(std::uint32_t height, std::uint32_t width, std::int32_t target_width) {
+  const double scaled = std::round(static_cast<double>(height) * (static_cast<double>(target_width) / width));
+  const double clamped =
+      std::clamp(scaled, 0.0, static_cast<double>(std::numeric_limits<std::uint32_t>::max()));
+  return std::max<std::uint32_t>(static_cast<std::uint32_t>(clamped), 1);
+}
+
+// The image shrunk to `max_width` when it is wider, in a buffer kept for the calling thread's
+// next capture; the image itself otherwise.
+ImageView limit_width(const ImageView& image, std::optional<std::uint32_t> max_width) {
+  if (!max_width) return image;
+  const std::int32_t limit = std::max(static_cast<std::int32_t>(*max_width), 1);
+  if (image.width <= static_cast<std::uint32_t>(limit)) return image;
+  const auto width = static_cast<std::uint32_t>(limit);
+  const std::uint32_t height = scaled_height(image.height, image.width, limit);
+  const std::size_t channels = image.layout == PixelLayout::rgb ? 3 : 4;
+  thread_local std::vector<std::uint8_t> resized;
+  resized.resize(std::size_t{width} * height * channels);
+  resize_triangle({image.pixels, image.width, image.height, channels}, resized.data(), width, height);
+  return {resized.data(), width, height, image.layout};
+}
+
+}  // namespace
+
+std::expected<EncodedCapture, std::string> encode_jpeg(const ImageView& image,
+                                                       std::optional<std::uint32_t> max_width,
+                                                       std::uint8_t quality,
+                                                       std::vector<std::uint8_t> reused_output) {
+  const ImageView encoded = limit_width(image, max_width);
+  EncodedCapture capture{std::move(reused_output), encoded.width, encoded.height};
+  capture.jpeg.clear();
+  Compression compression;
+  compression.codec.err = jpeg_std_error(&compression.errors.base);
+  compression.errors.base.error_exit = keep_message_and_jump;
+  compression.errors.base.output_message = drop_message;
+  compression.destination.base.init_destination = start_writing;
+  compression.destination.base.empty_output_buffer = grow_output;
+  compression.destination.base.term_destination = finish_writing;
+  compression.destination.bytes = &capture.jpeg;
+  // Desktop images at usual qualities take about a byte per pixel or less.
+  compression.destination.initial_size = std::size_t{encoded.width} * encoded.height / 2 + 4096;
+  if (!compress_image(compression, encoded, std::clamp<int>(quality, 1, 100))) {
+    return std::unexpected(std::string(compression.errors.message));
+  }
+  return capture;
+}
+
+std::expected<EncodedCapture, std::string> encode_jpeg(const RgbImage& image,
+                                                       std::optional<std::uint32_t> max_width,
+                                                       std::uint8_t quality) {
+  return encode_jpeg(image.view(), max_width, quality);
+}
+
+}  // namespace sh

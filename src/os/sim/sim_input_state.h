@@ -3,24 +3,62 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/input.h"
 
 namespace sh::sim {
 
-// One thing the simulated desktop saw happen, in order: an input record, a cursor placement,
-// a sleep, or a clipboard operation.
+// One thing the simulated desktop saw happen, in order: an input record exactly as passed to
+// SendInput, a cursor placement, a sleep (logged by a test's process facility), or a clipboard
+// operation. `succeeded` is false for a refused event or a failed operation.
 struct SimEvent {
-  enum class Kind { input, set_cursor, sleep, clipboard_read, clipboard_write };
+  enum class Kind {
+    input,
+    set_cursor,
+    sleep,
+    clipboard_open,
+    clipboard_close,
+    clipboard_read,
+    clipboard_write
+  };
   Kind kind = Kind::input;
   os::InputRecord record;  // input
   std::int32_t x = 0;      // set_cursor
   std::int32_t y = 0;
   std::uint32_t milliseconds = 0;  // sleep
-  std::u16string text;             // clipboard_write
+  std::u16string text;             // clipboard_write: the text placed; clipboard_read: the text read
   bool succeeded = true;
   friend bool operator==(const SimEvent&, const SimEvent&) = default;
+
+  static SimEvent input(const os::InputRecord& record, bool inserted = true) {
+    SimEvent event;
+    event.record = record;
+    event.succeeded = inserted;
+    return event;
+  }
+  static SimEvent set_cursor(std::int32_t x, std::int32_t y, bool placed = true) {
+    SimEvent event;
+    event.kind = Kind::set_cursor;
+    event.x = x;
+    event.y = y;
+    event.succeeded = placed;
+    return event;
+  }
+  static SimEvent sleep(std::uint32_t milliseconds) {
+    SimEvent event;
+    event.kind = Kind::sleep;
+    event.milliseconds = milliseconds;
+    return event;
+  }
+  static SimEvent clipboard(Kind kind, std::u16string text = {}, bool succeeded = true) {
+    SimEvent event;
+    event.kind = kind;
+    event.text = std::move(text);
+    event.succeeded = succeeded;
+    return event;
+  }
 };
 
 // Pointer, keyboard and clipboard state with failure knobs.
@@ -38,7 +76,9 @@ struct SimInputState {
   std::optional<std::u16string> clipboard_text;  // CF_UNICODETEXT
   bool clipboard_has_image = false;
   std::uint32_t clipboard_held_attempts = 0;  // the next k open attempts fail
-  bool clipboard_write_fails = false;
+  std::uint32_t clipboard_writes = 0;         // write attempts so far
+  // The n-th write attempt (1-based) and every later one fail, after emptying the clipboard.
+  std::optional<std::uint32_t> fail_clipboard_writes_from;
   bool clipboard_open = false;
 };
 

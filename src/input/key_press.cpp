@@ -1,0 +1,55 @@
+#include "input/key_press.h"
+
+#include <optional>
+#include <string>
+
+#include "common/text.h"
+#include "input/held_inputs.h"
+#include "input/key_chord.h"
+#include "input/key_tables.h"
+#include "input/text_entry.h"
+
+namespace sh {
+namespace {
+
+std::optional<std::uint16_t> single_key(std::string_view normalised) {
+  if (const auto named = find_named_key(normalised)) return named->vk;
+  return letter_or_digit_key(normalised);
+}
+
+SendResult tap_key(os::Input& input, std::uint16_t vk) {
+  HeldInputs held(input);
+  if (auto down = held.key_down(vk); !down) return down;
+  return held.key_up(vk);
+}
+
+nlohmann::json key_reply(std::string_view key) {
+  return nlohmann::json{{"key", key}, {"native", true}, {"ok", true}};
+}
+
+}  // namespace
+
+JsonReply press_key(os::Platform& platform, std::string_view key) {
+  const std::string normalised = ascii_lower(trim_unicode_whitespace(key));
+  if (normalised.find('+') != std::string::npos) {
+    if (auto pressed = press_chord(platform.input, normalised); !pressed) {
+      return std::unexpected(std::move(pressed.error()));
+    }
+    nlohmann::json reply = key_reply(key);
+    reply["chord"] = true;
+    return reply;
+  }
+  if (const auto vk = single_key(normalised)) {
+    if (auto tapped = tap_key(platform.input, *vk); !tapped)
+      return std::unexpected(std::move(tapped.error()));
+    return key_reply(key);
+  }
+  if (count_code_points(normalised) == 1) {
+    if (auto typed = type_text(platform, normalised); !typed)
+      return std::unexpected(std::move(typed.error()));
+    return key_reply(key);
+  }
+  return std::unexpected("Unsupported key: " + std::string(key));
+}
+
+}  // namespace sh

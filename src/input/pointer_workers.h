@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "common/json_reply.h"
+#include "os/platform.h"
+
+namespace sh {
+
+// The workers of POST /move, /click, /drag and /scroll. Coordinates are virtual-screen pixels;
+// replies echo the request's values. Each event is one SendInput call; a failed event ends the
+// request with its error, after any button the request still holds has been released.
+
+JsonReply pointer_move(os::Platform& platform, std::int32_t x, std::int32_t y);
+
+// Down and up at once; a double click pauses 60 ms before its second down and up.
+JsonReply pointer_click(os::Platform& platform, std::int32_t x, std::int32_t y, std::string_view button,
+                        bool double_click);
+
+// Presses at the start, places the pointer at 1 to 64 interpolated points (10 when not given),
+// pausing 8 ms after each, and releases at the end.
+JsonReply pointer_drag(os::Platform& platform, std::int32_t start_x, std::int32_t start_y, std::int32_t end_x,
+                       std::int32_t end_y, std::string_view button, std::optional<std::uint32_t> steps);
+
+// Moves only when both coordinates are given; one wheel event of at most 10 notches either way.
+JsonReply pointer_scroll(os::Platform& platform, std::optional<std::int32_t> x, std::optional<std::int32_t> y,
+                         std::int32_t delta_y);
+
+}  // namespace sh

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "os/input.h"
+#include "os/platform.h"
+#include "os/sim/sim_platform.h"
+#include "support/sim_fixture.h"
+
+namespace sh::testing {
+
+// The process facility of the simulated platform, except that a sleep is written into the input
+// log instead of taken: tests see each fixed delay in its place among the events.
+class LoggedSleepProcess final : public os::Process {
+ public:
+  explicit LoggedSleepProcess(sim::SimDesktop& desktop) : desktop_(desktop) {}
+
+  std::uint32_t process_id() override { return real_.process_id(); }
+  std::uint64_t precise_system_time() override { return real_.precise_system_time(); }
+  std::expected<std::filesystem::path, os::OsError> temp_directory() override {
+    return real_.temp_directory();
+  }
+  std::optional<std::u16string> executable_path() override { return real_.executable_path(); }
+  std::optional<std::u16string> environment_variable(std::u16string_view name) override {
+    return real_.environment_variable(name);
+  }
+  std::string system_message(std::uint32_t code) override { return real_.system_message(code); }
+  std::string hresult_message(std::uint32_t hresult) override { return real_.hresult_message(hresult); }
+  std::expected<void, os::OsError> create_directories(const std::filesystem::path& path) override {
+    return real_.create_directories(path);
+  }
+  std::expected<void, os::OsError> write_file(const std::filesystem::path& path,
+                                              std::string_view bytes) override {
+    return real_.write_file(path, bytes);
+  }
+  void sleep_ms(std::uint32_t milliseconds) override {
+    std::lock_guard lock(desktop_.mutex);
+    desktop_.input.log.push_back(sim::SimEvent::sleep(milliseconds));
+  }
+
+ private:
+  sim::SimDesktop& desktop_;
+  sim::SimProcess real_;
+};
+
+// Input records written out field by field, independent of the code under test.
+inline os::InputRecord mouse(std::uint32_t flags, std::int32_t dx = 0, std::int32_t dy = 0,
+                             std::int32_t mouse_data = 0) {
+  return {os::InputRecord::Type::mouse, dx, dy, mouse_data, 0, 0, flags, 0, 0};
+}
+inline os::InputRecord key(std::uint16_t vk, std::uint32_t flags) {
+  return {os::InputRecord::Type::keyboard, 0, 0, 0, vk, 0, flags, 0, 0};
+}
+inline os::InputRecord unit(char16_t scan, std::uint32_t flags) {
+  return {os::InputRecord::Type::keyboard, 0, 0, 0, 0, static_cast<std::uint16_t>(scan), flags, 0, 0};
+}
+
+inline sim::SimEvent sent(const os::InputRecord& record) {
+  return sim::SimEvent::input(record);
+}
+inline sim::SimEvent refused(const os::InputRecord& record) {
+  return sim::SimEvent::input(record, false);
+}
+inline sim::SimEvent placed(std::int32_t x, std::int32_t y) {
+  return sim::SimEvent::set_cursor(x, y);
+}
+inline sim::SimEvent slept(std::uint32_t milliseconds) {
+  return sim::SimEvent::sleep(milliseconds);
+}
+
+// The key down and up events of a virtual key, and of a Unicode unit.
+inline std::vector<sim::SimEvent> tap(std::uint16_t vk) {
+  return {sent(key(vk, 0)), sent(key(vk, 2))};
+}
+inline std::vector<sim::SimEvent> typed(char16_t scan) {
+  return {sent(unit(scan, 4)), sent(unit(scan, 6))};
+}
+
+inline std::vector<sim::SimEvent> concat(std::initializer_list<std::vector<sim::SimEvent>> parts) {
+  std::vector<sim::SimEvent> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// A simulated platform with one 1920 x 1080 primary monitor at (0,0) whose sleeps are logged.
+class InputTest : public ::testing::Test {
+ protected:
+  InputTest() {
+    sim::SimMonitor monitor;
+    monitor.handle = 1;
+    monitor.monitor = {0, 0, 1920, 1080};
+    monitor.work = {0, 0, 1920, 1040};
+    monitor.primary = true;
+    monitor.device = u"\\\\.\\DISPLAY1";
+    desktop().windows.monitors = {monitor};
+  }
+
+  sim::SimDesktop& desktop() { return sim_->desktop(); }
+  sim::SimInputState& input_state() { return desktop().input; }
+  const std::vector<sim::SimEvent>& log() { return desktop().input.log; }
+  void fail_input_at(std::uint32_t n, bool and_all_later = false) {
+    input_state().fail_input_at = n;
+    input_state().fail_all_inputs_from_there = and_all_later;
+  }
+
+  std::unique_ptr<sim::SimPlatform> sim_ = make_sim_platform();
+  LoggedSleepProcess process_{sim_->desktop()};
+  os::Platform platform_{process_,
+                         sim_->platform().windowing,
+                         sim_->platform().displays,
+                         sim_->platform().screen_copy,
+                         sim_->platform().duplication,
+                         sim_->platform().input,
+                         sim_->platform().clipboard};
+};
+
+}  // namespace sh::testing
+
+namespace sh::sim {
+
+// Readable failure output for event logs.
+inline void PrintTo(const SimEvent& event, std::ostream* out) {
+  switch (event.kind) {
+    case SimEvent::Kind::input:
+      *out << "input{type " << static_cast<int>(event.record.type) << " dx " << event.record.dx << " dy "
+           << event.record.dy << " data " << event.record.mouse_data << " vk " << event.record.vk << " scan "
+           << event.record.scan << " flags 0x" << std::hex << event.record.flags << std::dec << " time "
+           << event.record.time << " extra " << event.record.extra_info << "}";
+      break;
+    case SimEvent::Kind::set_cursor:
+      *out << "set_cursor(" << event.x << "," << event.y << ")";
+      break;
+    case SimEvent::Kind::sleep:
+      *out << "sleep " << event.milliseconds << " ms";
+      break;
+    default:
+      *out << "clipboard op " << static_cast<int>(event.kind) << " text of " << event.text.size() << " units";
+      break;
+  }
+  if (!event.succeeded) *out << " FAILED";
+}
+
+}  // namespace sh::sim

@@ -1,12 +1,40 @@
 #include "os/win32/win32_input.h"
 
-namespace sh::win32 {
+#include <windows.h>
 
-std::uint32_t Win32Input::send_input(const os::InputRecord&) {
-  return {};
+namespace sh::win32 {
+namespace {
+
+INPUT to_win32_input(const os::InputRecord& record) {
+  INPUT input{};
+  if (record.type == os::InputRecord::Type::mouse) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = record.dx;
+    input.mi.dy = record.dy;
+    input.mi.mouseData = static_cast<DWORD>(record.mouse_data);
+    input.mi.dwFlags = record.flags;
+    input.mi.time = record.time;
+    input.mi.dwExtraInfo = static_cast<ULONG_PTR>(record.extra_info);
+  } else {
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = record.vk;
+    input.ki.wScan = record.scan;
+    input.ki.dwFlags = record.flags;
+    input.ki.time = record.time;
+    input.ki.dwExtraInfo = static_cast<ULONG_PTR>(record.extra_info);
+  }
+  return input;
 }
-bool Win32Input::set_cursor_pos(std::int32_t, std::int32_t) {
-  return {};
+
+}  // namespace
+
+std::uint32_t Win32Input::send_input(const os::InputRecord& record) {
+  INPUT input = to_win32_input(record);
+  return SendInput(1, &input, sizeof(INPUT));
+}
+
+bool Win32Input::set_cursor_pos(std::int32_t x, std::int32_t y) {
+  return SetCursorPos(x, y) != FALSE;
 }
 
 }  // namespace sh::win32

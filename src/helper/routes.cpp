@@ -1,13 +1,47 @@
 #include "helper/routes.h"
 
 #include "helper/route_handlers.h"
+#include "input/key_press.h"
+#include "input/pointer_workers.h"
+#include "input/text_entry.h"
 
 namespace sh {
+namespace {
+
+void register_input_routes(Router& router, os::Platform& platform) {
+  router.add(RouteMethod::post, "/click",
+             json_post_handler<ClickRequest>([&platform](const ClickRequest& request) {
+               return pointer_click(platform, request.x, request.y, request.button.value_or("left"),
+                                    request.double_click.value_or(false));
+             }));
+  router.add(RouteMethod::post, "/move",
+             json_post_handler<MoveRequest>([&platform](const MoveRequest& request) {
+               return pointer_move(platform, request.x, request.y);
+             }));
+  router.add(RouteMethod::post, "/drag",
+             json_post_handler<DragRequest>([&platform](const DragRequest& request) {
+               return pointer_drag(platform, request.start_x, request.start_y, request.end_x, request.end_y,
+                                   request.button.value_or("left"), request.steps);
+             }));
+  router.add(RouteMethod::post, "/scroll",
+             json_post_handler<ScrollRequest>([&platform](const ScrollRequest& request) {
+               return pointer_scroll(platform, request.x, request.y, request.delta_y);
+             }));
+  router.add(RouteMethod::post, "/type",
+             json_post_handler<TextRequest>(
+                 [&platform](const TextRequest& request) { return type_text(platform, request.text); }));
+  router.add(RouteMethod::post, "/press-key",
+             json_post_handler<KeyRequest>(
+                 [&platform](const KeyRequest& request) { return press_key(platform, request.key); }));
+}
+
+}  // namespace
 
 void register_routes(Router& router, os::Platform& platform, const StatusInfo& status) {
   router.add(RouteMethod::get, "/healthz", [&platform, status](const HttpRequest&) {
     return json_response(status_json(platform.process, status));
   });
+  register_input_routes(router, platform);
 }
 
 }  // namespace sh

@@ -57,19 +57,23 @@ TEST(TriangleResize, MatchesTheCommonLibrarysBilinearResizeExactly) {
 }
 
 TEST(TriangleResize, FiltersFourChannelPixelsChannelByChannelLikeThreeChannelOnes) {
-  // Tall enough for several bands of rows and a factor that is not an integer.
-  const std::uint32_t width = 301, height = 517, target_width = 125, target_height = 214;
-  const std::vector<std::uint8_t> rgb = pattern_rgb(width, height);
-  std::vector<std::uint8_t> bgrx;
-  for (std::size_t i = 0; i < rgb.size(); i += 3)
-    bgrx.insert(bgrx.end(), {rgb[i + 2], rgb[i + 1], rgb[i], 0xff});
-  const auto from_rgb = resized(rgb, width, height, 3, target_width, target_height);
-  const auto from_bgrx = resized(bgrx, width, height, 4, target_width, target_height);
-  for (std::size_t i = 0; i < std::size_t{target_width} * target_height; ++i) {
-    ASSERT_EQ(from_bgrx[i * 4], from_rgb[i * 3 + 2]) << i;
-    ASSERT_EQ(from_bgrx[i * 4 + 1], from_rgb[i * 3 + 1]) << i;
-    ASSERT_EQ(from_bgrx[i * 4 + 2], from_rgb[i * 3]) << i;
-    ASSERT_EQ(from_bgrx[i * 4 + 3], 0xff) << i;
+  struct Case {
+    std::uint32_t width, height, target_width, target_height;
+  };
+  // Tall enough for several bands of rows, factors that are not integers, odd row counts.
+  for (const Case c : {Case{301, 517, 125, 214}, Case{301, 37, 125, 37}, Case{97, 517, 97, 213}}) {
+    const std::vector<std::uint8_t> rgb = pattern_rgb(c.width, c.height);
+    std::vector<std::uint8_t> bgrx;
+    for (std::size_t i = 0; i < rgb.size(); i += 3)
+      bgrx.insert(bgrx.end(), {rgb[i + 2], rgb[i + 1], rgb[i], 0xff});
+    const auto from_rgb = resized(rgb, c.width, c.height, 3, c.target_width, c.target_height);
+    const auto from_bgrx = resized(bgrx, c.width, c.height, 4, c.target_width, c.target_height);
+    for (std::size_t i = 0; i < std::size_t{c.target_width} * c.target_height; ++i) {
+      ASSERT_EQ(from_bgrx[i * 4], from_rgb[i * 3 + 2]) << c.width << " " << i;
+      ASSERT_EQ(from_bgrx[i * 4 + 1], from_rgb[i * 3 + 1]) << c.width << " " << i;
+      ASSERT_EQ(from_bgrx[i * 4 + 2], from_rgb[i * 3]) << c.width << " " << i;
+      ASSERT_EQ(from_bgrx[i * 4 + 3], 0xff) << c.width << " " << i;
+    }
   }
 }
 

@@ -9,6 +9,12 @@
 
 namespace sh::os {
 
+// A failed duplication step: the platform call that failed and its error.
+struct DuplicationError {
+  std::string call;  // "DuplicateOutput1", "Map", ...; empty when no single call is to blame
+  OsError error;
+};
+
 struct AcquiredFrame {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -18,11 +24,12 @@ enum class AcquireOutcome { frame, timeout, access_lost, error };
 
 struct AcquireResult {
   AcquireOutcome outcome = AcquireOutcome::error;
-  AcquiredFrame frame;  // when outcome is frame
-  OsError error;        // when outcome is error
+  AcquiredFrame frame;     // when outcome is frame
+  DuplicationError error;  // when outcome is error
 };
 
-// CPU-readable pixels of the acquired frame; valid until the next acquire or the duplication ends.
+// The acquired frame in CPU memory: `height` rows of `row_pitch` bytes, each starting with
+// `width` BGRA pixels. Valid until the next acquisition or the end of the duplication.
 struct MappedFrame {
   const std::uint8_t* data = nullptr;
   std::uint32_t row_pitch = 0;
@@ -30,23 +37,25 @@ struct MappedFrame {
   std::uint32_t height = 0;
 };
 
-// One open desktop duplication of one monitor.
+// One open desktop duplication of one monitor. Used by one thread at a time.
 class OutputDuplication {
  public:
   virtual ~OutputDuplication() = default;
-  // Releases a frame still held, then waits up to `timeout_ms` for the next one.
+  // Releases a frame still held (a lost access there counts as the result), then waits up to
+  // `timeout_ms` for the next desktop image.
   virtual AcquireResult acquire_next_frame(std::uint32_t timeout_ms) = 0;
-  // Copies the acquired frame into a staging texture and maps it for reading.
-  virtual std::expected<MappedFrame, OsError> map_frame() = 0;
+  // Copies the acquired frame into a new staging texture and maps it for reading.
+  virtual std::expected<MappedFrame, DuplicationError> map_frame() = 0;
 };
 
 // Direct3D 11 / DXGI desktop duplication.
 class Duplication {
  public:
   virtual ~Duplication() = default;
-  // Creates the device, finds the output of the monitor, switches the process to
-  // per-monitor-aware-v2 DPI awareness and duplicates the output in BGRA.
-  virtual std::expected<std::unique_ptr<OutputDuplication>, OsError> open(MonitorHandle monitor) = 0;
+  // Creates a hardware Direct3D 11 device (feature level 11.0 or better), finds the output that
+  // shows `monitor`, switches the process to per-monitor-aware-v2 DPI awareness (already being
+  // DPI aware is no failure) and duplicates the output in B8G8R8A8.
+  virtual std::expected<std::unique_ptr<OutputDuplication>, DuplicationError> open(MonitorHandle monitor) = 0;
 };
 
 }  // namespace sh::os

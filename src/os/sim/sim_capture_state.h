@@ -1,12 +1,106 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "os/duplication.h"
+#include "os/types.h"
 
 namespace sh::sim {
+
+// A live GDI object of the simulated desktop.
+struct SimGdiObject {
+  enum class Kind { screen_dc, memory_dc, dib_section, icon_bitmap };
+  Kind kind = Kind::screen_dc;
+  os::GdiHandle selected = 0;        // memory_dc: the object selected into it
+  std::int32_t width = 0;            // dib_section
+  std::int32_t height = 0;           // dib_section
+  std::vector<std::uint8_t> pixels;  // dib_section: top-down BGRA, never resized
+};
+
+// How often each creating or copying GDI call succeeded.
+struct SimGdiCounters {
+  std::uint32_t screen_dcs = 0;
+  std::uint32_t memory_dcs = 0;
+  std::uint32_t dib_sections = 0;
+  std::uint32_t bit_blts = 0;
+  std::uint32_t cursors_drawn = 0;
+};
+
+// The mouse cursor's image: a solid block whose hotspot sits at the pointer position
+// (SimInputState's cursor_x, cursor_y; shown when its cursor_showing is set).
+struct SimCursorShape {
+  os::GdiHandle handle = 0x7F00;
+  std::int32_t hotspot_x = 0;
+  std::int32_t hotspot_y = 0;
+  std::int32_t width = 4;
+  std::int32_t height = 4;
+  std::uint32_t color = 0xFFFFFFFF;  // 0xAARRGGBB
+};
+
+// GDI screen copying: the objects handed out, counters, the cursor, and failure knobs.
+struct SimGdiState {
+  std::map<os::GdiHandle, SimGdiObject> objects;
+  os::GdiHandle next_handle = 0x1000;
+  SimGdiCounters counters;
+  // Calls that real GDI would refuse or that leak: unknown or wrong handles, deleting a bitmap
+  // that is still selected, deleting a stock object.
+  std::vector<std::string> misuse;
+
+  bool get_dc_fails = false;
+  bool create_compatible_dc_fails = false;
+  std::optional<os::OsError> create_dib_section_error;  // fails, leaving this as the last error
+  bool dib_section_without_bits = false;                // succeeds with a bitmap but no memory
+  bool select_object_fails = false;
+  std::uint32_t bit_blt_failures = 0;  // the next n BitBlt calls fail
+
+  SimCursorShape cursor;
+  bool cursor_info_fails = false;
+  std::optional<std::uint32_t> cursor_flags;  // replaces the flags that cursor_showing gives
+  bool icon_info_fails = false;
+  bool icon_has_color_bitmap = true;  // false: a monochrome cursor, whose colour bitmap is 0
+};
+
+// One scripted answer of AcquireNextFrame, and for a frame, of the mapping that follows.
+struct SimAcquireOutcome {
+  enum class Kind { frame, timeout, access_lost, error };
+  Kind kind = Kind::frame;
+  // frame: its size (0 x 0: the monitor's), BGRA pixels without padding (empty: painted from the
+  // windows), padding bytes after each mapped row, and an error that fails the mapping.
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> pixels;
+  std::uint32_t row_padding = 0;
+  std::optional<os::DuplicationError> map_error;
+  os::DuplicationError error;  // error
+};
+
+// Desktop duplication: scripted outcomes, what the duplications were asked, and failure knobs.
+struct SimDuplicationState {
+  // Answers of acquisitions in order, over every duplication; when it runs dry, `idle_outcome`.
+  std::deque<SimAcquireOutcome> script;
+  SimAcquireOutcome idle_outcome;  // a frame painted from the windows
+
+  std::uint32_t open_failures = 0;  // the next n openings fail with `open_error`
+  os::DuplicationError open_error{"DuplicateOutput1", {0x80004001, true, "Not implemented"}};
+
+  std::vector<os::MonitorHandle> opened;  // the monitor of every opening that succeeded
+  std::uint32_t open_attempts = 0;
+  std::uint32_t live_duplications = 0;
+  std::vector<std::uint32_t> acquire_timeouts_ms;  // the timeout of every acquisition, in order
+  std::uint32_t frames_released = 0;
+  std::uint32_t maps = 0;
+};
 
 // Screen copying and desktop duplication scripts.
 struct SimCaptureState {
   std::uint32_t background_color = 0xFF204060;  // desktop colour where no window is, 0xAARRGGBB
+  SimGdiState gdi;
+  SimDuplicationState duplication;
 };
 
 }  // namespace sh::sim

@@ -5,6 +5,8 @@
 
 namespace sh::sim {
 
+// GDI over the simulated desktop: BitBlt paints the windows (sim_framebuffer.h) into the DIB
+// section, every object handed out is tracked in SimGdiState, and misuse is recorded there.
 class SimScreenCopy final : public os::ScreenCopy {
  public:
   explicit SimScreenCopy(SimDesktop& desktop) : desktop_(desktop) {}

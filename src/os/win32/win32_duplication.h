@@ -4,9 +4,12 @@
 
 namespace sh::win32 {
 
+// DXGI desktop duplication on a hardware Direct3D 11 device. COM objects are held by owning
+// pointers; a frame still held or mapped is given back when the duplication ends.
 class Win32Duplication final : public os::Duplication {
  public:
-  std::expected<std::unique_ptr<os::OutputDuplication>, os::OsError> open(os::MonitorHandle monitor) override;
+  std::expected<std::unique_ptr<os::OutputDuplication>, os::DuplicationError> open(
+      os::MonitorHandle monitor) override;
 };
 
 }  // namespace sh::win32

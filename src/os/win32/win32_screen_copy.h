@@ -4,6 +4,7 @@
 
 namespace sh::win32 {
 
+// GDI of the interactive desktop, each operation one Win32 call.
 class Win32ScreenCopy final : public os::ScreenCopy {
  public:
   os::GdiHandle get_screen_dc() override;

@@ -1,0 +1,128 @@
+#include "capture/dxgi_session.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "common/error_text.h"
+#include "common/parallel_rows.h"
+
+namespace sh {
+namespace {
+
+constexpr std::string_view kNoFrameYet = "DXGI duplication did not yield a frame yet";
+// Padded rows are copied in groups of at least this many bytes per task.
+constexpr std::size_t kMinBytesPerTask = 256 * 1024;
+
+std::string describe(const os::DuplicationError& error) {
+  const std::string text = os_error_text(error.error);
+  return error.call.empty() ? text : error.call + ": " + text;
+}
+
+// How the duplication words an acquisition that brought no frame.
+std::string describe(const os::AcquireResult& result) {
+  switch (result.outcome) {
+    case os::AcquireOutcome::timeout:
+      return "AcquireNextFrame timed out";
+    case os::AcquireOutcome::access_lost:
+      return "Duplication access lost; the duplication must be recreated";
+    case os::AcquireOutcome::frame:
+    case os::AcquireOutcome::error:
+      break;
+  }
+  return describe(result.error);
+}
+
+// The mapped rows without their padding, in a buffer of their own.
+std::vector<std::uint8_t> unpadded_pixels(const os::MappedFrame& mapped) {
+  const std::size_t row_bytes = std::size_t{mapped.width} * 4;
+  const std::size_t size = row_bytes * mapped.height;
+  if (mapped.row_pitch == row_bytes) return std::vector<std::uint8_t>(mapped.data, mapped.data + size);
+  std::vector<std::uint8_t> pixels(size);
+  parallel_rows(
+      mapped.height,
+      [&](std::size_t row) {
+        std::memcpy(pixels.data() + row * row_bytes, mapped.data + row * mapped.row_pitch, row_bytes);
+      },
+      std::max<std::size_t>(1, kMinBytesPerTask / (row_bytes + 1)));
+  return pixels;
+}
+
+// Keeps a copy of `frame` as the session's cached frame, in the cache's own buffer when it has one.
+void cache_frame(DxgiMonitorSession& session, const BgraFrame& frame) {
+  if (!session.cached_frame) session.cached_frame.emplace();
+  BgraFrame& cached = *session.cached_frame;
+  cached.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+  cached.width = frame.width;
+  cached.height = frame.height;
+  cached.label = frame.label;
+}
+
+// Maps the acquired frame, fits it and caches it; `map_failure` begins the text of a failed mapping.
+std::expected<BgraFrame, std::string> take_frame(DxgiMonitorSession& session, std::string_view map_failure) {
+  const auto mapped = session.duplication->map_frame();
+  if (!mapped) return std::unexpected(std::string(map_failure) + describe(mapped.error()));
+  auto frame = fit_frame(unpadded_pixels(*mapped), mapped->width, mapped->height, "monitor_dxgi",
+                         std::nullopt, "DXGI monitor frame");
+  if (frame) cache_frame(session, *frame);
+  return frame;
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<os::OutputDuplication>, std::string> open_dxgi_duplication(
+    os::Duplication& duplication, const MonitorEntry& monitor) {
+  if (monitor.handle == 0)
+    return std::unexpected("Failed to resolve DXGI monitor " + monitor.id + ": invalid raw monitor handle");
+  auto opened = duplication.open(monitor.handle);
+  if (!opened)
+    return std::unexpected("Failed to initialize DXGI duplication for monitor " + monitor.id + ": " +
+                           describe(opened.error()));
+  return std::move(*opened);
+}
+
+std::expected<BgraFrame, std::string> DxgiCapture::capture_monitor_dxgi(const MonitorEntry& monitor) {
+  std::lock_guard lock(mutex_);
+  if (!session_ || session_->monitor_id != monitor.id || session_->monitor_handle != monitor.handle) {
+    auto opened = open_dxgi_duplication(duplication_, monitor);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    session_.emplace(monitor.id, monitor.handle, std::move(*opened), std::nullopt);
+  }
+  const os::AcquireResult acquired = session_->duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
+  switch (acquired.outcome) {
+    case os::AcquireOutcome::frame:
+      return take_frame(*session_, "Failed to map DXGI frame buffer: ");
+    case os::AcquireOutcome::timeout:
+      if (session_->cached_frame) return *session_->cached_frame;
+      return std::unexpected(std::string(kNoFrameYet));
+    case os::AcquireOutcome::access_lost:
+      return recover_lost_access(monitor);
+    case os::AcquireOutcome::error:
+      break;
+  }
+  return std::unexpected("DXGI duplication failed: " + describe(acquired));
+}
+
+// Reopens the session's duplication once and acquires again; the cached frame of the lost
+// duplication is dropped, never returned after the reset. When reopening fails the session keeps
+// its lost duplication, so the next capture tries again.
+std::expected<BgraFrame, std::string> DxgiCapture::recover_lost_access(const MonitorEntry& monitor) {
+  auto reopened = open_dxgi_duplication(duplication_, monitor);
+  if (!reopened) return std::unexpected(std::move(reopened.error()));
+  session_->duplication = std::move(*reopened);
+  session_->cached_frame.reset();
+  const os::AcquireResult acquired = session_->duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
+  switch (acquired.outcome) {
+    case os::AcquireOutcome::frame:
+      return take_frame(*session_, "Failed to map DXGI frame buffer after reset: ");
+    case os::AcquireOutcome::timeout:
+      return std::unexpected(std::string(kNoFrameYet));
+    case os::AcquireOutcome::access_lost:
+    case os::AcquireOutcome::error:
+      break;
+  }
+  return std::unexpected("DXGI duplication failed after reset: " + describe(acquired));
+}
+
+}  // namespace sh

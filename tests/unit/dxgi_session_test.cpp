@@ -1,0 +1,244 @@
+#include "capture/dxgi_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "capture/capture_failure_kind.h"
+#include "capture_fixture.h"
+
+namespace sh::testing {
+namespace {
+
+using Outcome = sim::SimAcquireOutcome;
+
+Outcome solid_frame(std::uint32_t width, std::uint32_t height, std::uint32_t color) {
+  Outcome frame{.kind = Outcome::Kind::frame, .width = width, .height = height};
+  for (std::uint32_t i = 0; i < width * height; ++i) {
+    for (const int shift : {0, 8, 16, 24}) frame.pixels.push_back(static_cast<std::uint8_t>(color >> shift));
+  }
+  return frame;
+}
+
+Outcome timeout() {
+  return {.kind = Outcome::Kind::timeout};
+}
+Outcome access_lost() {
+  return {.kind = Outcome::Kind::access_lost};
+}
+Outcome failure() {
+  return {.kind = Outcome::Kind::error,
+          .error = {"AcquireNextFrame", {0x887A0026, true, "The keyed mutex was abandoned.\r\n"}}};
+}
+Outcome unmappable_frame() {
+  Outcome frame = solid_frame(2, 2, kRed);
+  frame.map_error = os::DuplicationError{"Map", {0x80070057, true, "The parameter is incorrect.\r\n"}};
+  return frame;
+}
+
+constexpr std::string_view kNoFrameYet = "DXGI duplication did not yield a frame yet";
+
+class DxgiSession : public CaptureTest {
+ protected:
+  void script(std::vector<Outcome> outcomes) {
+    duplication_state().script.assign(outcomes.begin(), outcomes.end());
+  }
+  std::expected<BgraFrame, std::string> capture(std::size_t monitor = 0) {
+    return dxgi_.capture_monitor_dxgi(monitor_entry(monitor));
+  }
+
+  DxgiCapture dxgi_{platform().duplication};
+};
+
+TEST_F(DxgiSession, OpensForTheMonitorAndReturnsItsImage) {
+  const auto frame = capture();
+  ASSERT_TRUE(frame) << frame.error();
+  EXPECT_EQ(frame->label, "monitor_dxgi");
+  EXPECT_EQ(frame->width, 64u);
+  EXPECT_EQ(frame->height, 48u);
+  EXPECT_EQ(pixel_at(frame->pixels, 64, 10, 10), kRed);
+  EXPECT_EQ(duplication_state().opened, std::vector<os::MonitorHandle>{0x10001});
+  EXPECT_EQ(duplication_state().acquire_timeouts_ms, std::vector<std::uint32_t>{16});
+}
+
+TEST_F(DxgiSession, ReusesTheSessionAndReturnsTheCachedFrameOnATimeout) {
+  script({solid_frame(4, 2, kRed), timeout()});
+  const auto first = capture();
+  const auto second = capture();
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->pixels, first->pixels);
+  EXPECT_EQ(second->label, "monitor_dxgi");
+  EXPECT_EQ(duplication_state().open_attempts, 1u);
+  EXPECT_EQ(duplication_state().acquire_timeouts_ms, (std::vector<std::uint32_t>{16, 16}));
+  EXPECT_EQ(duplication_state().frames_released, 1u) << "the held frame goes back before the next wait";
+}
+
+TEST_F(DxgiSession, AnotherMonitorReplacesTheSessionWithoutItsCachedFrame) {
+  script({solid_frame(4, 2, kRed), timeout()});
+  ASSERT_TRUE(capture(0));
+  EXPECT_EQ(capture(1), std::unexpected(std::string(kNoFrameYet)));
+  EXPECT_EQ(duplication_state().opened, (std::vector<os::MonitorHandle>{0x10001, 0x10002}));
+  EXPECT_EQ(duplication_state().live_duplications, 1u);
+}
+
+TEST_F(DxgiSession, TheSameIdWithAnotherHandleIsAnotherMonitor) {
+  ASSERT_TRUE(capture(0));
+  MonitorEntry moved = monitor_entry(0);
+  moved.handle = 0x10002;
+  ASSERT_TRUE(dxgi_.capture_monitor_dxgi(moved));
+  EXPECT_EQ(duplication_state().opened, (std::vector<os::MonitorHandle>{0x10001, 0x10002}));
+}
+
+TEST_F(DxgiSession, AMonitorWithoutHandleIsNotLookedUp) {
+  MonitorEntry monitor = monitor_entry(1);
+  monitor.handle = 0;
+  const auto frame = dxgi_.capture_monitor_dxgi(monitor);
+  EXPECT_EQ(frame,
+            std::unexpected(std::string("Failed to resolve DXGI monitor 2: invalid raw monitor handle")));
+  EXPECT_EQ(capture_failure_kind(frame.error()), "dxgi_monitor_lookup");
+  EXPECT_EQ(duplication_state().open_attempts, 0u);
+}
+
+TEST_F(DxgiSession, AFailedOpeningKeepsTheOldSession) {
+  script({solid_frame(4, 2, kRed), timeout()});
+  const auto first = capture(0);
+  duplication_state().open_failures = 1;
+  EXPECT_FALSE(capture(1));
+  const auto again = capture(0);
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(again->pixels, first->pixels);
+}
+
+TEST_F(DxgiSession, ALostAccessReopensAndDeliversInTheSameCall) {
+  script({solid_frame(4, 2, kRed), access_lost(), solid_frame(4, 2, kGreen), timeout()});
+  ASSERT_TRUE(capture());
+  const auto after_reset = capture();
+  ASSERT_TRUE(after_reset) << after_reset.error();
+  EXPECT_EQ(pixel_at(after_reset->pixels, 4, 0, 0), kGreen);
+  const auto cached = capture();
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(pixel_at(cached->pixels, 4, 0, 0), kGreen) << "the frame after the reset is the cached one";
+  EXPECT_EQ(duplication_state().opened.size(), 2u);
+  EXPECT_EQ(duplication_state().live_duplications, 1u);
+}
+
+TEST_F(DxgiSession, TheFrameCachedBeforeAResetIsNeverReturnedAfterIt) {
+  script({solid_frame(4, 2, kRed), access_lost(), timeout(), timeout()});
+  ASSERT_TRUE(capture());
+  EXPECT_EQ(capture(), std::unexpected(std::string(kNoFrameYet)));
+  EXPECT_EQ(capture(), std::unexpected(std::string(kNoFrameYet)));
+}
+
+TEST_F(DxgiSession, AFailedReopeningIsTriedAgainByTheNextCapture) {
+  script({solid_frame(4, 2, kRed), access_lost(), solid_frame(4, 2, kGreen)});
+  ASSERT_TRUE(capture());
+  duplication_state().open_failures = 1;
+  const auto failed = capture();
+  EXPECT_EQ(failed, std::unexpected(std::string("Failed to initialize DXGI duplication for monitor 1: "
+                                                "DuplicateOutput1: Not implemented (0x80004001)")));
+  const auto recovered = capture();
+  ASSERT_TRUE(recovered) << recovered.error();
+  EXPECT_EQ(pixel_at(recovered->pixels, 4, 0, 0), kGreen);
+  EXPECT_EQ(duplication_state().open_attempts, 3u);
+}
+
+struct FailurePath {
+  std::string name;
+  std::vector<Outcome> outcomes;
+  std::uint32_t open_failures = 0;
+  std::string error;
+  std::string kind;
+};
+
+class DxgiFailurePath : public DxgiSession, public ::testing::WithParamInterface<FailurePath> {};
+
+TEST_P(DxgiFailurePath, ReportsItsText) {
+  script(GetParam().outcomes);
+  duplication_state().open_failures = GetParam().open_failures;
+  const auto frame = capture();
+  EXPECT_EQ(frame, std::unexpected(GetParam().error));
+  EXPECT_EQ(capture_failure_kind(frame.error()), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DxgiFailurePath,
+    ::testing::Values(
+        FailurePath{"OpeningFails",
+                    {},
+                    1,
+                    "Failed to initialize DXGI duplication for monitor 1: DuplicateOutput1: Not implemented "
+                    "(0x80004001)",
+                    "dxgi_init"},
+        FailurePath{"FirstAcquisitionTimesOut", {timeout()}, 0, std::string(kNoFrameYet), "dxgi_no_frame"},
+        FailurePath{"MappingFails",
+                    {unmappable_frame()},
+                    0,
+                    "Failed to map DXGI frame buffer: Map: The parameter is incorrect. (0x80070057)",
+                    "dxgi_map"},
+        FailurePath{"AcquisitionFails",
+                    {failure()},
+                    0,
+                    "DXGI duplication failed: AcquireNextFrame: The keyed mutex was abandoned. (0x887A0026)",
+                    "dxgi_duplication"},
+        FailurePath{
+            "TimeoutAfterReset", {access_lost(), timeout()}, 0, std::string(kNoFrameYet), "dxgi_no_frame"},
+        FailurePath{"ReopeningFails",
+                    {access_lost()},
+                    1,
+                    "Failed to initialize DXGI duplication for monitor 1: DuplicateOutput1: Not implemented "
+                    "(0x80004001)",
+                    "dxgi_init"},
+        FailurePath{"AcquisitionFailsAfterReset",
+                    {access_lost(), failure()},
+                    0,
+                    "DXGI duplication failed after reset: AcquireNextFrame: The keyed mutex was abandoned. "
+                    "(0x887A0026)",
+                    "dxgi_duplication"},
+        FailurePath{
+            "AccessLostAgainAfterReset",
+            {access_lost(), access_lost()},
+            0,
+            "DXGI duplication failed after reset: Duplication access lost; the duplication must be recreated",
+            "dxgi_access_lost"},
+        FailurePath{
+            "MappingFailsAfterReset",
+            {access_lost(), unmappable_frame()},
+            0,
+            "Failed to map DXGI frame buffer after reset: Map: The parameter is incorrect. (0x80070057)",
+            "dxgi_map"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(DxgiSession, RemovesRowPadding) {
+  Outcome frame{.kind = Outcome::Kind::frame, .width = 2, .height = 4, .row_padding = 12};
+  for (std::uint8_t i = 0; i < 2 * 4 * 4; ++i) frame.pixels.push_back(i);
+  const std::vector<std::uint8_t> unpadded = frame.pixels;
+  script({frame});
+  const auto captured = capture();
+  ASSERT_TRUE(captured) << captured.error();
+  EXPECT_EQ(captured->pixels, unpadded);
+}
+
+TEST_F(DxgiSession, FitsAnOddSizedFrameToEvenDimensions) {
+  const auto frame = capture(1);
+  ASSERT_TRUE(frame) << frame.error();
+  EXPECT_EQ(frame->width, 32u);
+  EXPECT_EQ(frame->height, 32u);
+  EXPECT_EQ(frame->pixels.size(), 32u * 32 * 4);
+  EXPECT_EQ(frame->label, "monitor_dxgi");
+}
+
+TEST_F(DxgiSession, ThreadsTakeTurnsOnTheSession) {
+  auto capture_alternately = [this] {
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(capture(i % 2)) << i;
+  };
+  std::thread other(capture_alternately);
+  capture_alternately();
+  other.join();
+  EXPECT_EQ(duplication_state().live_duplications, 1u);
+}
+
+}  // namespace
+}  // namespace sh::testing

@@ -1,6 +1,7 @@
 #include "common/base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace sh {
 namespace {
@@ -15,13 +16,26 @@ constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
 }();
 
 void put_pair(char* out, std::uint32_t group) {
-  out[0] = kPairs[group][0];
-  out[1] = kPairs[group][1];
+  std::memcpy(out, kPairs[group].data(), 2);
 }
 
-// Writes exactly base64_length(size) characters.
+std::uint64_t load_big_endian_48(const std::uint8_t* in) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < 6; ++i) value = value << 8 | in[i];
+  return value;
+}
+
+// Writes exactly base64_length(size) characters: six bytes, four table reads, eight characters
+// at a time, then the rest with padding.
 void encode_into(char* out, const std::uint8_t* in, std::size_t size) {
   std::size_t i = 0;
+  for (; i + 6 <= size; i += 6, out += 8) {
+    const std::uint64_t bits = load_big_endian_48(in + i);
+    put_pair(out, static_cast<std::uint32_t>(bits >> 36));
+    put_pair(out + 2, static_cast<std::uint32_t>(bits >> 24) & 0xfff);
+    put_pair(out + 4, static_cast<std::uint32_t>(bits >> 12) & 0xfff);
+    put_pair(out + 6, static_cast<std::uint32_t>(bits) & 0xfff);
+  }
   for (; i + 3 <= size; i += 3, out += 4) {
     const std::uint32_t triple = std::uint32_t{in[i]} << 16 | std::uint32_t{in[i + 1]} << 8 | in[i + 2];
     put_pair(out, triple >> 12);
@@ -40,9 +54,11 @@ void encode_into(char* out, const std::uint8_t* in, std::size_t size) {
 void append_base64(std::string& out, std::span<const std::uint8_t> bytes) {
   const std::size_t start = out.size();
   const std::size_t length = base64_length(bytes.size());
-  out.resize_and_overwrite(start + length, [&](char* data, std::size_t size) {
+  // GCC 12 may pass the grown capacity rather than the requested size, so the size is returned
+  // as computed here.
+  out.resize_and_overwrite(start + length, [&](char* data, std::size_t) {
     encode_into(data + start, bytes.data(), bytes.size());
-    return size;
+    return start + length;
   });
 }
 

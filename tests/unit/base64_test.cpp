@@ -25,6 +25,16 @@ TEST(Base64, EncodesTheRfc4648TestVectors) {
   for (const auto& [plain, encoded] : cases) EXPECT_EQ(base64_encode(bytes_of(plain)), encoded) << plain;
 }
 
+TEST(Base64, EncodesLongerInputsThroughEveryRemainder) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"foobarfoobar", "Zm9vYmFyZm9vYmFy"},
+      {"Hello, World!", "SGVsbG8sIFdvcmxkIQ=="},
+      {"Many hands make light work.", "TWFueSBoYW5kcyBtYWtlIGxpZ2h0IHdvcmsu"},
+      {"foobarfooba", "Zm9vYmFyZm9vYmE="},
+  };
+  for (const auto& [plain, encoded] : cases) EXPECT_EQ(base64_encode(bytes_of(plain)), encoded) << plain;
+}
+
 TEST(Base64, UsesPlusAndSlashAndNoLineBreaks) {
   EXPECT_EQ(base64_encode(std::vector<std::uint8_t>{0xfb, 0xff, 0xbf}), "+/+/");
   EXPECT_EQ(base64_encode(std::vector<std::uint8_t>{0xff}), "/w==");

@@ -1,34 +1,122 @@
 #include "os/sim/sim_windowing.h"
 
+#include <algorithm>
+#include <mutex>
+
 namespace sh::sim {
+namespace {
+
+// GetWindowTextW and GetClassNameW copy at most capacity - 1 units and a NUL.
+std::u16string copied_text(const std::u16string& text, std::int32_t capacity) {
+  if (capacity <= 1) return {};
+  return text.substr(0, static_cast<std::size_t>(capacity - 1));
+}
+
+// Destroys a window and its descendants.
+void destroy_window(SimWindowsState& state, os::WindowHandle window) {
+  std::vector<os::WindowHandle> doomed{window};
+  for (std::size_t i = 0; i < doomed.size(); ++i) {
+    for (const SimWindow& candidate : state.windows) {
+      if (candidate.parent == doomed[i]) doomed.push_back(candidate.handle);
+    }
+  }
+  std::erase_if(state.windows,
+                [&](const SimWindow& w) { return std::ranges::find(doomed, w.handle) != doomed.end(); });
+  if (std::ranges::find(doomed, state.foreground) != doomed.end()) state.foreground = 0;
+  if (std::ranges::find(doomed, state.focus) != doomed.end()) state.focus = 0;
+}
+
+// Counts one title read against the vanishing-window knob; the window goes when its reads run out.
+void count_title_read(SimWindowsState& state, os::WindowHandle window) {
+  auto& vanishing = state.vanishing_window;
+  if (!vanishing || vanishing->window != window) return;
+  if (vanishing->title_reads_before > 0) {
+    --vanishing->title_reads_before;
+    return;
+  }
+  vanishing.reset();
+  destroy_window(state, window);
+}
+
+void move_to_top(SimWindowsState& state, os::WindowHandle window) {
+  const auto found = std::ranges::find(state.windows, window, &SimWindow::handle);
+  std::rotate(state.windows.begin(), found, found + 1);
+}
+
+}  // namespace
 
 std::expected<std::vector<os::WindowHandle>, os::OsError> SimWindowing::enumerate_top_level() {
-  return {};
+  std::lock_guard lock(desktop_.mutex);
+  const SimWindowsState& state = desktop_.windows;
+  if (state.enumerate_windows_error) return std::unexpected(*state.enumerate_windows_error);
+  std::vector<os::WindowHandle> handles;
+  for (const SimWindow& window : state.windows) {
+    if (window.parent == 0) handles.push_back(window.handle);
+  }
+  return handles;
 }
-bool SimWindowing::is_visible(os::WindowHandle) {
-  return {};
+
+bool SimWindowing::is_visible(os::WindowHandle window) {
+  std::lock_guard lock(desktop_.mutex);
+  const SimWindow* current = desktop_.windows.find(window);
+  if (current == nullptr) return false;
+  for (; current != nullptr; current = desktop_.windows.find(current->parent)) {
+    if (!current->visible) return false;
+  }
+  return true;
 }
-std::int32_t SimWindowing::window_text_length(os::WindowHandle) {
-  return {};
+
+std::int32_t SimWindowing::window_text_length(os::WindowHandle window) {
+  std::lock_guard lock(desktop_.mutex);
+  count_title_read(desktop_.windows, window);
+  const SimWindow* found = desktop_.windows.find(window);
+  return found == nullptr ? 0 : static_cast<std::int32_t>(found->title.size());
 }
-std::u16string SimWindowing::window_text(os::WindowHandle, std::int32_t) {
-  return {};
+
+std::u16string SimWindowing::window_text(os::WindowHandle window, std::int32_t capacity) {
+  std::lock_guard lock(desktop_.mutex);
+  const SimWindow* found = desktop_.windows.find(window);
+  return found == nullptr ? std::u16string{} : copied_text(found->title, capacity);
 }
-std::u16string SimWindowing::class_name(os::WindowHandle, std::int32_t) {
-  return {};
+
+std::u16string SimWindowing::class_name(os::WindowHandle window, std::int32_t capacity) {
+  std::lock_guard lock(desktop_.mutex);
+  const SimWindow* found = desktop_.windows.find(window);
+  return found == nullptr ? std::u16string{} : copied_text(found->class_name, capacity);
 }
-std::optional<os::Rect> SimWindowing::window_rect(os::WindowHandle) {
-  return {};
+
+std::optional<os::Rect> SimWindowing::window_rect(os::WindowHandle window) {
+  std::lock_guard lock(desktop_.mutex);
+  const SimWindow* found = desktop_.windows.find(window);
+  if (found == nullptr) return std::nullopt;
+  return found->rect;
 }
-std::uint32_t SimWindowing::window_process_id(os::WindowHandle) {
-  return {};
+
+std::uint32_t SimWindowing::window_process_id(os::WindowHandle window) {
+  std::lock_guard lock(desktop_.mutex);
+  const SimWindow* found = desktop_.windows.find(window);
+  return found == nullptr ? 0 : found->process_id;
 }
+
 os::WindowHandle SimWindowing::foreground_window() {
-  return {};
+  std::lock_guard lock(desktop_.mutex);
+  return desktop_.windows.foreground;
 }
-bool SimWindowing::set_foreground_window(os::WindowHandle) {
-  return {};
+
+bool SimWindowing::set_foreground_window(os::WindowHandle window) {
+  std::lock_guard lock(desktop_.mutex);
+  SimWindowsState& state = desktop_.windows;
+  const SimWindow* found = state.find(window);
+  if (found == nullptr || found->parent != 0 || state.set_foreground_refuses) return false;
+  move_to_top(state, window);
+  state.foreground = window;
+  state.focus = window;
+  return true;
 }
-void SimWindowing::show_window_async(os::WindowHandle, std::int32_t) {}
+
+void SimWindowing::show_window_async(os::WindowHandle window, std::int32_t show_command) {
+  std::lock_guard lock(desktop_.mutex);
+  desktop_.windows.show_calls.push_back(SimShowCall{window, show_command});
+}
 
 }  // namespace sh::sim

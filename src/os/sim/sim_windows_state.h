@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,9 +15,9 @@ struct SimWindow {
   os::WindowHandle parent = 0;  // 0 for a top-level window
   std::u16string title;
   std::u16string class_name;
-  os::Rect rect;
+  os::Rect rect;  // screen coordinates, also for child windows
   std::uint32_t process_id = 0;
-  bool visible = true;
+  bool visible = true;               // the window's own style; shown only when its ancestors are too
   std::uint32_t color = 0xFF808080;  // fill colour, 0xAARRGGBB
 };
 
@@ -25,18 +26,47 @@ struct SimMonitor {
   os::Rect monitor;
   os::Rect work;
   bool primary = false;
-  std::u16string device;
+  std::u16string device;    // GDI device name; only its first 32 units are reported
+  bool info_fails = false;  // GetMonitorInfoW fails for this monitor
 };
 
-// Windows (top-level ones in z-order, topmost first), monitors, foreground and their failures.
+// One ShowWindowAsync request, in the order they were made.
+struct SimShowCall {
+  os::WindowHandle window = 0;
+  std::int32_t show_command = 0;
+  friend bool operator==(const SimShowCall&, const SimShowCall&) = default;
+};
+
+// A window destroyed while a request runs: its next `title_reads_before` title reads succeed,
+// then the following one (a GetWindowTextLengthW) finds it gone.
+struct SimVanishingWindow {
+  os::WindowHandle window = 0;
+  std::uint32_t title_reads_before = 0;
+};
+
+// Windows, monitors, foreground and focus, and their failures. `windows` holds top-level windows
+// in z-order, topmost first; child windows (parent set) may stand anywhere in the list and are
+// never enumerated as top-level windows.
 struct SimWindowsState {
   std::vector<SimMonitor> monitors;
   std::vector<SimWindow> windows;
   os::WindowHandle foreground = 0;
+  os::WindowHandle focus = 0;  // the window with the keyboard focus
+  std::vector<SimShowCall> show_calls;
 
   std::optional<os::OsError> enumerate_windows_error;  // EnumWindows fails with this
+  std::optional<SimVanishingWindow> vanishing_window;
   bool enumerate_monitors_fails = false;
   bool set_foreground_refuses = false;
+
+  SimWindow* find(os::WindowHandle handle) {
+    const auto found = std::ranges::find(windows, handle, &SimWindow::handle);
+    return found == windows.end() ? nullptr : &*found;
+  }
+  const SimWindow* find(os::WindowHandle handle) const {
+    const auto found = std::ranges::find(windows, handle, &SimWindow::handle);
+    return found == windows.end() ? nullptr : &*found;
+  }
 };
 
 }  // namespace sh::sim

@@ -1,34 +1,84 @@
 #include "os/win32/win32_windowing.h"
 
+#include <windows.h>
+
+#include <cstdint>
+
+#include "os/win32/win32_process.h"
+
 namespace sh::win32 {
+namespace {
+
+HWND to_hwnd(os::WindowHandle window) {
+  return reinterpret_cast<HWND>(static_cast<std::intptr_t>(window));
+}
+
+os::WindowHandle to_handle(HWND window) {
+  return static_cast<os::WindowHandle>(reinterpret_cast<std::intptr_t>(window));
+}
+
+BOOL CALLBACK collect_window(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<os::WindowHandle>*>(list)->push_back(to_handle(window));
+  return TRUE;
+}
+
+std::u16string copied_units(const std::vector<wchar_t>& buffer, int copied) {
+  if (copied <= 0) return {};
+  return std::u16string(buffer.begin(), buffer.begin() + copied);
+}
+
+}  // namespace
 
 std::expected<std::vector<os::WindowHandle>, os::OsError> Win32Windowing::enumerate_top_level() {
-  return {};
+  std::vector<os::WindowHandle> windows;
+  if (!EnumWindows(collect_window, reinterpret_cast<LPARAM>(&windows))) {
+    return std::unexpected(last_error(GetLastError()));
+  }
+  return windows;
 }
-bool Win32Windowing::is_visible(os::WindowHandle) {
-  return {};
+
+bool Win32Windowing::is_visible(os::WindowHandle window) {
+  return IsWindowVisible(to_hwnd(window)) != FALSE;
 }
-std::int32_t Win32Windowing::window_text_length(os::WindowHandle) {
-  return {};
+
+std::int32_t Win32Windowing::window_text_length(os::WindowHandle window) {
+  return GetWindowTextLengthW(to_hwnd(window));
 }
-std::u16string Win32Windowing::window_text(os::WindowHandle, std::int32_t) {
-  return {};
+
+std::u16string Win32Windowing::window_text(os::WindowHandle window, std::int32_t capacity) {
+  if (capacity <= 0) return {};
+  std::vector<wchar_t> buffer(static_cast<std::size_t>(capacity), L'\0');
+  return copied_units(buffer, GetWindowTextW(to_hwnd(window), buffer.data(), capacity));
 }
-std::u16string Win32Windowing::class_name(os::WindowHandle, std::int32_t) {
-  return {};
+
+std::u16string Win32Windowing::class_name(os::WindowHandle window, std::int32_t capacity) {
+  if (capacity <= 0) return {};
+  std::vector<wchar_t> buffer(static_cast<std::size_t>(capacity), L'\0');
+  return copied_units(buffer, GetClassNameW(to_hwnd(window), buffer.data(), capacity));
 }
-std::optional<os::Rect> Win32Windowing::window_rect(os::WindowHandle) {
-  return {};
+
+std::optional<os::Rect> Win32Windowing::window_rect(os::WindowHandle window) {
+  RECT rect{};
+  if (!GetWindowRect(to_hwnd(window), &rect)) return std::nullopt;
+  return os::Rect{rect.left, rect.top, rect.right, rect.bottom};
 }
-std::uint32_t Win32Windowing::window_process_id(os::WindowHandle) {
-  return {};
+
+std::uint32_t Win32Windowing::window_process_id(os::WindowHandle window) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(to_hwnd(window), &process_id);
+  return process_id;
 }
+
 os::WindowHandle Win32Windowing::foreground_window() {
-  return {};
+  return to_handle(GetForegroundWindow());
 }
-bool Win32Windowing::set_foreground_window(os::WindowHandle) {
-  return {};
+
+bool Win32Windowing::set_foreground_window(os::WindowHandle window) {
+  return SetForegroundWindow(to_hwnd(window)) != FALSE;
 }
-void Win32Windowing::show_window_async(os::WindowHandle, std::int32_t) {}
+
+void Win32Windowing::show_window_async(os::WindowHandle window, std::int32_t show_command) {
+  ShowWindowAsync(to_hwnd(window), show_command);
+}
 
 }  // namespace sh::win32

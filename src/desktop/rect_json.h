@@ -1,0 +1,13 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "os/types.h"
+
+namespace sh {
+
+// The JSON form of any rectangle: its four edges (may be negative) and its `width` and
+// `height`, which are never negative (an inverted or empty extent is 0).
+nlohmann::json rect_json(const os::Rect& rect);
+
+}  // namespace sh

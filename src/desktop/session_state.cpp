@@ -1,0 +1,21 @@
+#include "desktop/session_state.h"
+
+#include "desktop/json_text.h"
+#include "desktop/window_text.h"
+
+namespace sh {
+
+nlohmann::json session_state(os::Windowing& windowing) {
+  const os::WindowHandle foreground = windowing.foreground_window();
+  nlohmann::json state{{"inputDesktop", nullptr},
+                       {"sessionLocked", nullptr},
+                       {"foregroundWindowId", nullptr},
+                       {"foregroundTitle", nullptr}};
+  if (foreground != 0) {
+    state["foregroundWindowId"] = handle_id(foreground);
+    state["foregroundTitle"] = json_text(read_window_title(windowing, foreground));
+  }
+  return state;
+}
+
+}  // namespace sh

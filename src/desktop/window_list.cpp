@@ -1,0 +1,32 @@
+#include "desktop/window_list.h"
+
+#include "desktop/json_text.h"
+#include "desktop/rect_json.h"
+#include "desktop/window_enumeration.h"
+#include "desktop/window_text.h"
+
+namespace sh {
+
+nlohmann::json window_record(os::Windowing& windowing, const WindowEntry& entry, bool is_foreground) {
+  return nlohmann::json{{"id", handle_id(entry.handle)},
+                        {"title", json_text(read_window_title(windowing, entry.handle))},
+                        {"processId", entry.process_id},
+                        {"processName", nullptr},
+                        {"className", json_text(read_class_name(windowing, entry.handle))},
+                        {"isForeground", is_foreground},
+                        {"bounds", rect_json(entry.bounds)}};
+}
+
+JsonReply list_windows(os::Windowing& windowing) {
+  const os::WindowHandle foreground = windowing.foreground_window();
+  auto entries = enumerate_windows(windowing);
+  if (!entries) return std::unexpected(entries.error());
+  auto windows = nlohmann::json::array();
+  for (const WindowEntry& entry : *entries) {
+    windows.push_back(window_record(windowing, entry, entry.handle == foreground));
+  }
+  return nlohmann::json{
+      {"inputDesktop", nullptr}, {"sessionLocked", nullptr}, {"windows", std::move(windows)}};
+}
+
+}  // namespace sh

@@ -1,5 +1,9 @@
 #include "helper/routes.h"
 
+#include "desktop/monitor_list.h"
+#include "desktop/session_state.h"
+#include "desktop/window_activation.h"
+#include "desktop/window_list.h"
 #include "helper/route_handlers.h"
 #include "input/key_press.h"
 #include "input/pointer_workers.h"
@@ -7,6 +11,22 @@
 
 namespace sh {
 namespace {
+
+void register_desktop_query_routes(Router& router, os::Platform& platform) {
+  router.add(RouteMethod::get, "/windows",
+             json_get_handler([&platform] { return list_windows(platform.windowing); }));
+  router.add(RouteMethod::get, "/monitors",
+             json_get_handler([&platform] { return list_monitors(platform.displays); }));
+  router.add(RouteMethod::get, "/state",
+             json_get_handler([&platform] { return JsonReply(session_state(platform.windowing)); }));
+}
+
+void register_activation_route(Router& router, os::Platform& platform) {
+  router.add(RouteMethod::post, "/activate-window",
+             json_post_handler<WindowRequest>([&platform](const WindowRequest& request) {
+               return activate_window(platform.windowing, request.window_id, request.title_query);
+             }));
+}
 
 void register_input_routes(Router& router, os::Platform& platform) {
   router.add(RouteMethod::post, "/click",
@@ -41,6 +61,8 @@ void register_routes(Router& router, os::Platform& platform, const StatusInfo& s
   router.add(RouteMethod::get, "/healthz", [&platform, status](const HttpRequest&) {
     return json_response(status_json(platform.process, status));
   });
+  register_desktop_query_routes(router, platform);
+  register_activation_route(router, platform);
   register_input_routes(router, platform);
 }
 

@@ -1,0 +1,122 @@
+"""The native executable's simulated desktop: the scenario file named by
+MIROVALE_REMOTE_SIM_SCENARIO, and the start failure when it cannot be used."""
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+import urllib.request
+from pathlib import Path
+
+EXE = os.environ["SESSION_HELPER_EXE"]
+SCENARIO_DOC = Path(__file__).resolve().parents[2] / "docs" / "sim-scenario.md"
+
+
+def wait_for(predicate, timeout=15.0, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise AssertionError("condition not met within %.1f s" % timeout)
+
+
+def read_json(path):
+    try:
+        with open(path, encoding="utf-8") as handle:
+            return json.load(handle)
+    except (OSError, ValueError):
+        return None
+
+
+def documented_example():
+    """The first JSON block of the scenario format's documentation."""
+    return re.search(r"```json\n(.*?)```", SCENARIO_DOC.read_text(encoding="utf-8"), re.S).group(1)
+
+
+class ScenarioTest(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="helper-scenario-")
+        self.env = dict(os.environ, PROGRAMDATA=os.path.join(self.root, "data"))
+        self.env.pop("MIROVALE_REMOTE_SIM_SCENARIO", None)
+        self.processes = []
+
+    def tearDown(self):
+        for process in self.processes:
+            process.kill()
+            process.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def write(self, name, text):
+        path = os.path.join(self.root, name)
+        with open(path, "w", encoding="utf-8") as handle:
+            handle.write(text)
+        return path
+
+    def serve(self):
+        """Starts the helper and returns a GET function for its routes."""
+        status_path = os.path.join(self.root, "status.json")
+        process = subprocess.Popen([EXE, "--session-helper", "--status-file", status_path], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        endpoint = wait_for(lambda: read_json(status_path))["helperEndpoint"]
+
+        def get(path):
+            with urllib.request.urlopen(endpoint + path, timeout=10) as reply:
+                return json.loads(reply.read())
+        return get
+
+    def test_serves_the_default_scenario_without_a_file(self):
+        get = self.serve()
+        self.assertEqual([w["title"] for w in get("/windows")["windows"]],
+                         ["notes.txt - Editor", "Start page - Browser"])
+        monitors = get("/monitors")["monitors"]
+        self.assertEqual([(m["id"], m["deviceName"], m["isPrimary"], m["bounds"]["width"], m["bounds"]["height"])
+                          for m in monitors], [("1", "\\\\.\\DISPLAY1", True, 1920, 1080)])
+
+    def test_serves_the_documented_example(self):
+        self.env["MIROVALE_REMOTE_SIM_SCENARIO"] = self.write("example.json", documented_example())
+        get = self.serve()
+        windows = get("/windows")["windows"]
+        self.assertEqual([(w["id"], w["title"], w["className"], w["processId"], w["isForeground"]) for w in windows],
+                         [("131088", "notes.txt - Editor", "SimEditor", 4100, True)])
+        self.assertEqual([(m["id"], m["isPrimary"], m["bounds"]["left"]) for m in get("/monitors")["monitors"]],
+                         [("1", True, 0), ("2", False, -1280)])
+        self.assertEqual(get("/state")["foregroundWindowId"], "131088")
+
+    def test_an_unusable_scenario_ends_the_start_with_one_line(self):
+        cases = [
+            ("missing", os.path.join(self.root, "absent.json"),
+             "Cannot read the scenario file %s: No such file or directory" % os.path.join(self.root, "absent.json")),
+            ("broken JSON", self.write("broken.json", '{\n  "windows": [\n'), None),
+            ("wrong type", self.write("typed.json", '{"windows": [{"handle": "1"}]}'), None),
+        ]
+        for name, path, expected in cases:
+            with self.subTest(name):
+                self.env["MIROVALE_REMOTE_SIM_SCENARIO"] = path
+                result = subprocess.run([EXE, "--session-helper", "--status-file",
+                                         os.path.join(self.root, "status.json")],
+                                        env=self.env, capture_output=True, timeout=60)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stdout, b"")
+                lines = result.stderr.decode().split("\n")
+                self.assertEqual(len(lines), 2, result.stderr)
+                self.assertEqual(lines[1], "")
+                self.assertTrue(lines[0].startswith("Cannot "), lines[0])
+                self.assertIn(path, lines[0])
+                if expected:
+                    self.assertEqual(lines[0], expected)
+                self.assertFalse(os.path.exists(os.path.join(self.root, "status.json")))
+
+    def test_without_the_switch_the_scenario_is_not_read(self):
+        self.env["MIROVALE_REMOTE_SIM_SCENARIO"] = os.path.join(self.root, "absent.json")
+        result = subprocess.run([EXE], env=self.env, capture_output=True, timeout=60)
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -51,7 +51,9 @@ TEST_F(HttpServerTest, RoutesByExactPathAndMethod) {
     const auto response = request(c.request_line + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(response.status, c.status) << c.request_line;
     EXPECT_EQ(response.headers.contains("allow") ? response.headers.at("allow") : "", c.allow) << c.request_line;
-    if (c.status != 200) EXPECT_EQ(response.body, "") << c.request_line;
+    if (c.status != 200) {
+      EXPECT_EQ(response.body, "") << c.request_line;
+    }
   }
 }
 
@@ -113,7 +115,9 @@ TEST_F(HttpServerTest, RefusesForeignHostsAndOrigins) {
   for (const Case& c : cases) {
     const auto response = request("GET /healthz HTTP/1.1\r\n" + c.headers + "\r\n");
     EXPECT_EQ(response.status, c.status) << c.headers;
-    if (c.status == 403) EXPECT_EQ(response.headers["content-type"], "text/plain; charset=utf-8");
+    if (c.status == 403) {
+      EXPECT_EQ(response.headers.at("content-type"), "text/plain; charset=utf-8");
+    }
   }
 }
 

@@ -1,0 +1,182 @@
+// Speed of the capture reply path: a BGRA frame to the compact JSON reply body, and its parts.
+// Run through scripts/bench, which sets the same work beside Python and Pillow.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <jpeglib.h>
+
+#include "capture/capture_reply.h"
+#include "capture/jpeg_encoder.h"
+#include "capture/rgb_image.h"
+#include "capture/triangle_resize.h"
+#include "common/base64.h"
+#include "common/compact_json.h"
+#include "desktop_image.h"
+
+namespace sh::bench {
+namespace {
+
+constexpr std::size_t kMemberBytes = 4 * 1024 * 1024;
+
+const std::vector<std::uint8_t>& desktop(std::uint32_t width, std::uint32_t height) {
+  static std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint8_t>> images;
+  auto [it, added] = images.try_emplace({width, height});
+  if (added) it->second = desktop_like_bgra(width, height);
+  return it->second;
+}
+
+long minor_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// What a capture endpoint does after the capture: encode, build the reply, write its body. The
+// JPEG buffer and the body are reused from one capture to the next.
+void frame_to_reply_body(benchmark::State& state) {
+  const auto width = static_cast<std::uint32_t>(state.range(0));
+  const auto height = static_cast<std::uint32_t>(state.range(1));
+  const std::vector<std::uint8_t>& frame = desktop(width, height);
+  std::vector<std::uint8_t> jpeg;
+  std::string body;
+  auto capture = [&] {
+    const auto encoded =
+        encode_jpeg(*bgra_image_view(width, height, frame), std::nullopt, 85, std::move(jpeg));
+    const nlohmann::json reply = capture_reply(*encoded, {"monitor", "monitor_dxgi", 0, 0, width, height});
+    body.clear();
+    append_compact_json(body, reply);
+    jpeg = std::move(encoded->jpeg);
+    benchmark::DoNotOptimize(body.data());
+  };
+  for (int i = 0; i < 5; ++i) capture();
+  const long faults_before = minor_faults();
+  for (auto _ : state) capture();
+  state.counters["faults_per_capture"] = double(minor_faults() - faults_before) / double(state.iterations());
+  state.counters["jpeg_bytes"] = double(jpeg.size());
+  state.counters["body_bytes"] = double(body.size());
+}
+
+// libjpeg-turbo by itself: the same pixels, quality and sampling, into a reused buffer.
+void libjpeg_encode_alone(benchmark::State& state) {
+  const auto width = static_cast<std::uint32_t>(state.range(0));
+  const auto height = static_cast<std::uint32_t>(state.range(1));
+  const std::vector<std::uint8_t>& frame = desktop(width, height);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  for (auto _ : state) {
+    jpeg_compress_struct codec{};
+    jpeg_error_mgr errors{};
+    codec.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&codec);
+    jpeg_mem_dest(&codec, &buffer, &size);
+    codec.image_width = width;
+    codec.image_height = height;
+    codec.input_components = 4;
+    codec.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&codec);
+    jpeg_set_quality(&codec, 85, TRUE);
+    for (int c = 0; c < 3; ++c) codec.comp_info[c].h_samp_factor = codec.comp_info[c].v_samp_factor = 1;
+    jpeg_start_compress(&codec, TRUE);
+    while (codec.next_scanline < height) {
+      JSAMPROW row = const_cast<JSAMPROW>(frame.data() + std::size_t{codec.next_scanline} * width * 4);
+      jpeg_write_scanlines(&codec, &row, 1);
+    }
+    jpeg_finish_compress(&codec);
+    jpeg_destroy_compress(&codec);
+    benchmark::DoNotOptimize(buffer);
+  }
+  std::free(buffer);
+}
+
+void triangle_downscale(benchmark::State& state) {
+  const std::vector<std::uint8_t>& frame = desktop(3840, 2160);
+  std::vector<std::uint8_t> target(1600 * 900 * 4);
+  for (auto _ : state) {
+    resize_triangle({frame.data(), 3840, 2160, 4}, target.data(), 1600, 900);
+    benchmark::DoNotOptimize(target.data());
+  }
+}
+
+std::vector<std::uint8_t> member_source_bytes() {
+  std::vector<std::uint8_t> bytes(kMemberBytes / 4 * 3);
+  std::uint32_t state = 1;
+  for (auto& b : bytes) b = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
+  return bytes;
+}
+
+void base64_4mb(benchmark::State& state) {
+  const auto bytes = member_source_bytes();
+  std::string text;
+  for (auto _ : state) {
+    text.clear();
+    append_base64(text, bytes);
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+
+void reply_write_4mb(benchmark::State& state) {
+  const nlohmann::json reply = {{"base64", base64_encode(member_source_bytes())}};
+  std::string body;
+  for (auto _ : state) {
+    body.clear();
+    append_compact_json(body, reply);
+    benchmark::DoNotOptimize(body.data());
+  }
+}
+
+void memcpy_4mb(benchmark::State& state) {
+  const std::string text = base64_encode(member_source_bytes());
+  std::string copy(text.size(), ' ');
+  for (auto _ : state) {
+    std::memcpy(copy.data(), text.data(), text.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+BENCHMARK(frame_to_reply_body)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(libjpeg_encode_alone)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(triangle_downscale)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(base64_4mb)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(reply_write_4mb)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(memcpy_4mb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// `--write-image PATH WIDTH HEIGHT` writes the test picture as raw BGRA for the Pillow side.
+int write_image(const char* path, const char* width_text, const char* height_text) {
+  const auto width = static_cast<std::uint32_t>(std::stoul(width_text));
+  const auto height = static_cast<std::uint32_t>(std::stoul(height_text));
+  const std::vector<std::uint8_t> pixels = desktop_like_bgra(width, height);
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+  return file.good() ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace sh::bench
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string_view(argv[1]) == "--write-image")
+    return sh::bench::write_image(argv[2], argv[3], argv[4]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

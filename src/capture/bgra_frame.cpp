@@ -105,19 +105,23 @@ std::expected<BgraFrame, std::string> fit_frame(std::vector<std::uint8_t>&& pixe
 std::expected<BgraFrame, std::string> fit_frame(std::span<const std::uint8_t> pixels, std::uint32_t width,
                                                 std::uint32_t height, std::string label,
                                                 std::optional<std::uint32_t> max_width,
-                                                std::string_view subject) {
+                                                std::string_view subject,
+                                                std::vector<std::uint8_t> reused_pixels) {
   const FrameSize target = frame_target_size(width, height, max_width);
   if (target == FrameSize{width, height}) {
-    return BgraFrame{{pixels.begin(), pixels.end()}, width, height, std::move(label)};
+    reused_pixels.assign(pixels.begin(), pixels.end());
+    return BgraFrame{std::move(reused_pixels), width, height, std::move(label)};
   }
-  return resize_bgra_nearest(pixels, width, height, std::move(label), target.width, target.height, subject);
+  return resize_bgra_nearest(pixels, width, height, std::move(label), target.width, target.height, subject,
+                             std::move(reused_pixels));
 }
 
 std::expected<BgraFrame, std::string> resize_bgra_nearest(std::span<const std::uint8_t> pixels,
                                                           std::uint32_t width, std::uint32_t height,
                                                           std::string label, std::uint32_t target_width,
                                                           std::uint32_t target_height,
-                                                          std::string_view subject) {
+                                                          std::string_view subject,
+                                                          std::vector<std::uint8_t> reused_pixels) {
   const std::uint64_t source_pixels = std::uint64_t{width} * height;
   if (source_pixels >= kMaxScaledPixels) {
     return std::unexpected("BGRA frame dimensions overflow for " + std::string(subject));
@@ -131,8 +135,9 @@ std::expected<BgraFrame, std::string> resize_bgra_nearest(std::span<const std::u
   if (target_pixels >= kMaxScaledPixels) {
     return std::unexpected("Resized BGRA dimensions overflow for " + std::string(subject));
   }
-  BgraFrame frame{std::vector<std::uint8_t>(target_pixels * kBytesPerPixel), target_width, target_height,
-                  std::move(label)};
+  // Every byte is written below; the buffer starts zero-filled only where it grows.
+  reused_pixels.resize(target_pixels * kBytesPerPixel);
+  BgraFrame frame{std::move(reused_pixels), target_width, target_height, std::move(label)};
   const FrameSize target{target_width, target_height};
   if (width == std::uint64_t{target_width} * 2 && height == std::uint64_t{target_height} * 2) {
     halve(pixels.data(), width, frame.pixels.data(), target);

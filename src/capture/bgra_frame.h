@@ -38,19 +38,23 @@ std::expected<BgraFrame, std::string> fit_frame(std::vector<std::uint8_t>&& pixe
                                                 std::optional<std::uint32_t> max_width,
                                                 std::string_view subject);
 
-// The same for pixels that stay shared (a frame held in a session cache): always copies.
+// The same for pixels that stay shared (a frame held in a session cache): always copies, into
+// `reused_pixels` when given, so that a caller handing back an earlier frame's buffer touches no
+// fresh memory.
 std::expected<BgraFrame, std::string> fit_frame(std::span<const std::uint8_t> pixels, std::uint32_t width,
                                                 std::uint32_t height, std::string label,
                                                 std::optional<std::uint32_t> max_width,
-                                                std::string_view subject);
+                                                std::string_view subject,
+                                                std::vector<std::uint8_t> reused_pixels = {});
 
 // Nearest-neighbour scaling of a width x height frame to target_width x target_height, rows
-// spread over the data-parallel pool. Fails when either size has 2^30 pixels or more, or when
-// `pixels` does not hold exactly width x height x 4 bytes.
+// spread over the data-parallel pool, into `reused_pixels` when given. Fails when either size
+// has 2^30 pixels or more, or when `pixels` does not hold exactly width x height x 4 bytes.
 std::expected<BgraFrame, std::string> resize_bgra_nearest(std::span<const std::uint8_t> pixels,
                                                           std::uint32_t width, std::uint32_t height,
                                                           std::string label, std::uint32_t target_width,
                                                           std::uint32_t target_height,
-                                                          std::string_view subject);
+                                                          std::string_view subject,
+                                                          std::vector<std::uint8_t> reused_pixels = {});
 
 }  // namespace sh

@@ -110,18 +110,24 @@ TEST(FitFrame, KeepsTheOwnedBufferOfAFittingFrameWithoutCheckingItsLength) {
   EXPECT_EQ(frame->height, 2u);
 }
 
-TEST(FitFrame, CopiesSharedPixels) {
+TEST(FitFrame, CopiesSharedPixelsIntoTheBufferItIsGiven) {
   const std::vector<std::uint8_t> cached = indexed_pixels(4, 2);
-  const auto same = fit_frame(std::span<const std::uint8_t>(cached), 4, 2, "monitor_wgc", std::nullopt,
-                              "cached WGC monitor frame");
+  const std::span<const std::uint8_t> shared(cached);
+  const auto same = fit_frame(shared, 4, 2, "monitor_wgc", std::nullopt, "cached WGC monitor frame");
   ASSERT_TRUE(same.has_value()) << same.error();
   EXPECT_EQ(same->pixels, cached);
   EXPECT_NE(same->pixels.data(), cached.data());
-  const auto scaled =
-      fit_frame(std::span<const std::uint8_t>(cached), 4, 2, "monitor_wgc", 2, "cached WGC monitor frame");
-  ASSERT_TRUE(scaled.has_value()) << scaled.error();
-  EXPECT_EQ(scaled->width, 2u);
-  EXPECT_EQ(pixel_at(*scaled, 1, 1), 6u);
+  for (const std::optional<std::uint32_t> max_width :
+       {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{2}}) {
+    std::vector<std::uint8_t> spare(64, 0xee);
+    const std::uint8_t* spare_data = spare.data();
+    const auto reused =
+        fit_frame(shared, 4, 2, "monitor_wgc", max_width, "cached WGC monitor frame", std::move(spare));
+    ASSERT_TRUE(reused.has_value()) << reused.error();
+    EXPECT_EQ(reused->pixels.data(), spare_data);
+    EXPECT_EQ(reused->pixels.size(), std::size_t{reused->width} * reused->height * 4);
+    EXPECT_EQ(pixel_at(*reused, 1, 1), max_width ? 6u : 5u);
+  }
 }
 
 TEST(FitFrame, RejectsAWrongBufferLengthOnlyWhenScaling) {

@@ -34,12 +34,15 @@ std::string describe(const os::AcquireResult& result) {
   return describe(result.error);
 }
 
-// The mapped rows without their padding, in a buffer of their own.
-std::vector<std::uint8_t> unpadded_pixels(const os::MappedFrame& mapped) {
+// The mapped rows without their padding, copied into `pixels`.
+std::vector<std::uint8_t> unpadded_pixels(const os::MappedFrame& mapped, std::vector<std::uint8_t> pixels) {
   const std::size_t row_bytes = std::size_t{mapped.width} * 4;
   const std::size_t size = row_bytes * mapped.height;
-  if (mapped.row_pitch == row_bytes) return std::vector<std::uint8_t>(mapped.data, mapped.data + size);
-  std::vector<std::uint8_t> pixels(size);
+  if (mapped.row_pitch == row_bytes) {
+    pixels.assign(mapped.data, mapped.data + size);
+    return pixels;
+  }
+  pixels.resize(size);
   parallel_rows(
       mapped.height,
       [&](std::size_t row) {
@@ -49,22 +52,26 @@ std::vector<std::uint8_t> unpadded_pixels(const os::MappedFrame& mapped) {
   return pixels;
 }
 
-// Keeps a copy of `frame` as the session's cached frame, in the cache's own buffer when it has one.
+// A copy of `frame` whose pixels are written into `pixels`.
+BgraFrame copy_frame(const BgraFrame& frame, std::vector<std::uint8_t> pixels) {
+  pixels.assign(frame.pixels.begin(), frame.pixels.end());
+  return BgraFrame{std::move(pixels), frame.width, frame.height, frame.label};
+}
+
+// Keeps a copy of `frame` as the session's cached frame, in the buffer of the one it replaces.
 void cache_frame(DxgiMonitorSession& session, const BgraFrame& frame) {
-  if (!session.cached_frame) session.cached_frame.emplace();
-  BgraFrame& cached = *session.cached_frame;
-  cached.pixels.assign(frame.pixels.begin(), frame.pixels.end());
-  cached.width = frame.width;
-  cached.height = frame.height;
-  cached.label = frame.label;
+  std::vector<std::uint8_t> buffer;
+  if (session.cached_frame) buffer = std::move(session.cached_frame->pixels);
+  session.cached_frame = copy_frame(frame, std::move(buffer));
 }
 
 // Maps the acquired frame, fits it and caches it; `map_failure` begins the text of a failed mapping.
-std::expected<BgraFrame, std::string> take_frame(DxgiMonitorSession& session, std::string_view map_failure) {
+std::expected<BgraFrame, std::string> take_frame(DxgiMonitorSession& session, std::string_view map_failure,
+                                                 std::vector<std::uint8_t> reused_pixels) {
   const auto mapped = session.duplication->map_frame();
   if (!mapped) return std::unexpected(std::string(map_failure) + describe(mapped.error()));
-  auto frame = fit_frame(unpadded_pixels(*mapped), mapped->width, mapped->height, "monitor_dxgi",
-                         std::nullopt, "DXGI monitor frame");
+  auto frame = fit_frame(unpadded_pixels(*mapped, std::move(reused_pixels)), mapped->width, mapped->height,
+                         "monitor_dxgi", std::nullopt, "DXGI monitor frame");
   if (frame) cache_frame(session, *frame);
   return frame;
 }
@@ -82,7 +89,8 @@ std::expected<std::unique_ptr<os::OutputDuplication>, std::string> open_dxgi_dup
   return std::move(*opened);
 }
 
-std::expected<BgraFrame, std::string> DxgiCapture::capture_monitor_dxgi(const MonitorEntry& monitor) {
+std::expected<BgraFrame, std::string> DxgiCapture::capture_monitor_dxgi(
+    const MonitorEntry& monitor, std::vector<std::uint8_t> reused_pixels) {
   std::lock_guard lock(mutex_);
   if (!session_ || session_->monitor_id != monitor.id || session_->monitor_handle != monitor.handle) {
     auto opened = open_dxgi_duplication(duplication_, monitor);
@@ -92,12 +100,12 @@ std::expected<BgraFrame, std::string> DxgiCapture::capture_monitor_dxgi(const Mo
   const os::AcquireResult acquired = session_->duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
   switch (acquired.outcome) {
     case os::AcquireOutcome::frame:
-      return take_frame(*session_, "Failed to map DXGI frame buffer: ");
+      return take_frame(*session_, "Failed to map DXGI frame buffer: ", std::move(reused_pixels));
     case os::AcquireOutcome::timeout:
-      if (session_->cached_frame) return *session_->cached_frame;
+      if (session_->cached_frame) return copy_frame(*session_->cached_frame, std::move(reused_pixels));
       return std::unexpected(std::string(kNoFrameYet));
     case os::AcquireOutcome::access_lost:
-      return recover_lost_access(monitor);
+      return recover_lost_access(monitor, std::move(reused_pixels));
     case os::AcquireOutcome::error:
       break;
   }
@@ -107,7 +115,8 @@ std::expected<BgraFrame, std::string> DxgiCapture::capture_monitor_dxgi(const Mo
 // Reopens the session's duplication once and acquires again; the cached frame of the lost
 // duplication is dropped, never returned after the reset. When reopening fails the session keeps
 // its lost duplication, so the next capture tries again.
-std::expected<BgraFrame, std::string> DxgiCapture::recover_lost_access(const MonitorEntry& monitor) {
+std::expected<BgraFrame, std::string> DxgiCapture::recover_lost_access(
+    const MonitorEntry& monitor, std::vector<std::uint8_t> reused_pixels) {
   auto reopened = open_dxgi_duplication(duplication_, monitor);
   if (!reopened) return std::unexpected(std::move(reopened.error()));
   session_->duplication = std::move(*reopened);
@@ -115,7 +124,7 @@ std::expected<BgraFrame, std::string> DxgiCapture::recover_lost_access(const Mon
   const os::AcquireResult acquired = session_->duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
   switch (acquired.outcome) {
     case os::AcquireOutcome::frame:
-      return take_frame(*session_, "Failed to map DXGI frame buffer after reset: ");
+      return take_frame(*session_, "Failed to map DXGI frame buffer after reset: ", std::move(reused_pixels));
     case os::AcquireOutcome::timeout:
       return std::unexpected(std::string(kNoFrameYet));
     case os::AcquireOutcome::access_lost:

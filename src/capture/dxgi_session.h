@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "capture/bgra_frame.h"
 #include "desktop/monitor_entry.h"
@@ -34,10 +35,13 @@ class DxgiCapture {
 
   // A frame labelled "monitor_dxgi", fitted to even dimensions. When no new image arrives in
   // time, the session's last frame again; after a lost access, one reopening within the call.
-  std::expected<BgraFrame, std::string> capture_monitor_dxgi(const MonitorEntry& monitor);
+  // The pixels are written into `reused_pixels`, a buffer of an earlier frame, when given.
+  std::expected<BgraFrame, std::string> capture_monitor_dxgi(const MonitorEntry& monitor,
+                                                             std::vector<std::uint8_t> reused_pixels = {});
 
  private:
-  std::expected<BgraFrame, std::string> recover_lost_access(const MonitorEntry& monitor);
+  std::expected<BgraFrame, std::string> recover_lost_access(const MonitorEntry& monitor,
+                                                            std::vector<std::uint8_t> reused_pixels);
 
   os::Duplication& duplication_;
   std::mutex mutex_;

@@ -130,9 +130,8 @@ void draw_cursor(os::ScreenCopy& screen_copy, const GdiObjectSet& set) {
 
 }  // namespace
 
-std::expected<std::vector<std::uint8_t>, std::string> capture_gdi_region(os::ScreenCopy& screen_copy,
-                                                                         const ScreenRegion& region,
-                                                                         std::vector<std::uint8_t> reuse) {
+std::expected<std::vector<std::uint8_t>, std::string> capture_gdi_region(
+    os::ScreenCopy& screen_copy, const ScreenRegion& region, std::vector<std::uint8_t> reused_pixels) {
   GdiCaptureCache& cache = this_thread_cache();
   const GdiObjectSet* set = cache.find(screen_copy, region);
   if (set == nullptr) {
@@ -145,25 +144,24 @@ std::expected<std::vector<std::uint8_t>, std::string> capture_gdi_region(os::Scr
   if (!screen_copy.bit_blt(set->memory_dc, region.width, region.height, set->screen_dc, region.x, region.y))
     return std::unexpected("BitBlt failed");
   draw_cursor(screen_copy, *set);
-  reuse.assign(set->bits, set->bits + set->byte_size);
-  return reuse;
+  reused_pixels.assign(set->bits, set->bits + set->byte_size);
+  return reused_pixels;
 }
 
-std::expected<VirtualScreenPixels, std::string> capture_virtual_screen_gdi(os::Displays& displays,
-                                                                           os::ScreenCopy& screen_copy,
-                                                                           std::vector<std::uint8_t> reuse) {
+std::expected<VirtualScreenPixels, std::string> capture_virtual_screen_gdi(
+    os::Displays& displays, os::ScreenCopy& screen_copy, std::vector<std::uint8_t> reused_pixels) {
   const os::VirtualScreen screen = displays.virtual_screen();
   if (screen.width < 1 || screen.height < 1)
     return std::unexpected("Virtual screen metrics are not available");
   const ScreenRegion region{screen.x, screen.y, screen.width, screen.height};
-  auto pixels = capture_gdi_region(screen_copy, region, std::move(reuse));
+  auto pixels = capture_gdi_region(screen_copy, region, std::move(reused_pixels));
   if (!pixels) return std::unexpected(std::move(pixels.error()));
   return VirtualScreenPixels{region, std::move(*pixels)};
 }
 
 std::expected<BgraFrame, std::string> capture_monitor_gdi(os::ScreenCopy& screen_copy,
                                                           const MonitorEntry& monitor,
-                                                          std::vector<std::uint8_t> reuse) {
+                                                          std::vector<std::uint8_t> reused_pixels) {
   const std::int64_t width = std::int64_t{monitor.bounds.right} - monitor.bounds.left;
   const std::int64_t height = std::int64_t{monitor.bounds.bottom} - monitor.bounds.top;
   constexpr std::int64_t kMaxSide = std::numeric_limits<std::int32_t>::max();
@@ -171,7 +169,7 @@ std::expected<BgraFrame, std::string> capture_monitor_gdi(os::ScreenCopy& screen
     return std::unexpected("Monitor bounds are invalid");
   const ScreenRegion region{monitor.bounds.left, monitor.bounds.top, static_cast<std::int32_t>(width),
                             static_cast<std::int32_t>(height)};
-  auto pixels = capture_gdi_region(screen_copy, region, std::move(reuse));
+  auto pixels = capture_gdi_region(screen_copy, region, std::move(reused_pixels));
   if (!pixels) return std::unexpected(std::move(pixels.error()));
   return BgraFrame{std::move(*pixels), static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                    "monitor_gdi_region"};

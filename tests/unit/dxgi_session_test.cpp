@@ -76,6 +76,18 @@ TEST_F(DxgiSession, ReusesTheSessionAndReturnsTheCachedFrameOnATimeout) {
   EXPECT_EQ(duplication_state().frames_released, 1u) << "the held frame goes back before the next wait";
 }
 
+TEST_F(DxgiSession, WritesNewAndCachedFramesIntoTheBufferItIsGiven) {
+  script({solid_frame(4, 2, kRed), timeout()});
+  for (const char* path : {"new frame", "cached frame"}) {
+    std::vector<std::uint8_t> buffer(4 * 2 * 4);
+    const std::uint8_t* memory = buffer.data();
+    const auto frame = dxgi_.capture_monitor_dxgi(monitor_entry(0), std::move(buffer));
+    ASSERT_TRUE(frame) << path;
+    EXPECT_EQ(frame->pixels.data(), memory) << path;
+    EXPECT_EQ(pixel_at(frame->pixels, 4, 3, 1), kRed) << path;
+  }
+}
+
 TEST_F(DxgiSession, AnotherMonitorReplacesTheSessionWithoutItsCachedFrame) {
   script({solid_frame(4, 2, kRed), timeout()});
   ASSERT_TRUE(capture(0));

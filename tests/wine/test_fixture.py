@@ -8,7 +8,7 @@ import unittest
 from wine_harness import WineTestCase
 
 RED_CENTRE = (300, 250)
-EDIT_POINT = (700, 130)
+GREEN_BODY = (750, 250)
 WHEEL_UP_BUTTON = 4
 VK_A = 0x41
 
@@ -76,18 +76,18 @@ class FixtureTest(WineTestCase):
                 event = self.fixture.wait_for_event(is_mouse(message, "red"), after=mark, what=message)
                 self.assertEqual((event["x"], event["y"], event["delta"]), (*RED_CENTRE, delta))
 
-    def test_keys_typed_into_the_edit_are_logged_with_its_text(self):
+    def test_activating_green_focuses_its_edit(self):
         mark = self.fixture.mark()
-        self.x.move(*EDIT_POINT)
-        self.x.click()
-        self.fixture.wait_for_event(is_mouse("lbuttonup", "edit"), after=mark, what="the click on the Edit")
+        for point, window in ((RED_CENTRE, "red"), (GREEN_BODY, "green")):
+            self.x.move(*point)
+            self.x.click()
+            self.fixture.wait_for_event(is_mouse("lbuttonup", window), after=mark, what=f"the click on {window}")
         mark = self.fixture.mark()
         self.x.type_key("a")
         key = self.fixture.wait_for_event(lambda event: event.get("event") == "key", after=mark)
         self.assertEqual((key["message"], key["vk"], key["window"]), ("keydown", VK_A, "edit"))
         changed = self.fixture.wait_for_event(lambda event: event.get("event") == "edit_changed", after=mark)
         self.assertTrue(changed["text"].endswith("a"))
-
 
 if __name__ == "__main__":
     unittest.main()

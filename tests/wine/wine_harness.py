@@ -42,7 +42,8 @@ PREFIX_TEMPLATE = Path(os.environ.get("WINE_PREFIX_TEMPLATE", REPO_ROOT / "build
 SCREEN = "1920x1080x24"
 # No Mono or Gecko installers: they would open dialogs and are not needed.
 DLL_OVERRIDES = "mscoree,mshtml="
-# Upper bound for any one Wine process, so a hung one cannot outlive a test run.
+# Default upper bound for the life of any one Wine process and of the display, so that nothing
+# hung or left behind by a killed test run outlives it for long.
 PROCESS_LIMIT_S = 900
 
 
@@ -88,11 +89,12 @@ def wait_until(condition, timeout, what, interval=0.05):
 class VirtualDisplay:
     """An Xvfb server on a display number it picks itself; ready once the number is known."""
 
-    def __init__(self, timeout=30):
+    def __init__(self, life_limit_s, timeout=30):
         read_end, write_end = os.pipe()
         try:
             self.process = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                ["timeout", str(life_limit_s), "Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN,
+                 "-nolisten", "tcp"],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=subprocess.DEVNULL)
         finally:
@@ -293,14 +295,16 @@ class FixtureProcess:
 
 
 class WineSession:
-    """A virtual display, a private Wine prefix and the Windows processes started in them."""
+    """A virtual display, a private Wine prefix and the Windows processes started in them.
+    Programs and the display end after `process_limit_s` seconds at the latest (0: never)."""
 
-    def __init__(self):
+    def __init__(self, process_limit_s=PROCESS_LIMIT_S):
         self.temp_dir = Path(tempfile.mkdtemp(prefix="wine-session-"))
         self.prefix = self.temp_dir / "prefix"
         self.processes = []
         self._launch_numbers = itertools.count()
-        self.display = VirtualDisplay()
+        self.process_limit_s = process_limit_s
+        self.display = VirtualDisplay(process_limit_s)
         try:
             ensure_prefix_template(self.display.name)
             subprocess.run(["cp", "-a", str(PREFIX_TEMPLATE), str(self.prefix)], check=True)
@@ -362,7 +366,7 @@ class WineSession:
               stderr=subprocess.DEVNULL):
         """Starts a program that runs until `kill` or the end of the session; the environment
         as for `run`."""
-        process = subprocess.Popen(self._command(exe, args, PROCESS_LIMIT_S, windows_env),
+        process = subprocess.Popen(self._command(exe, args, self.process_limit_s, windows_env),
                                    env=self._environment(extra_env),
                                    stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
                                    start_new_session=True)

@@ -80,13 +80,25 @@ void finish_writing(j_compress_ptr codec) {
   destination.bytes->resize(destination.bytes->size() - destination.base.free_in_buffer);
 }
 
-// Owns the libjpeg compressor for one encoding.
+// Owns the libjpeg compressor for one encoding into `output`.
 struct Compression {
   jpeg_compress_struct codec{};
   JumpingErrors errors{};
   VectorDestination destination{};
   bool created = false;
 
+  Compression(std::vector<std::uint8_t>& output, std::size_t initial_size) {
+    codec.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = keep_message_and_jump;
+    errors.base.output_message = drop_message;
+    destination.base.init_destination = start_writing;
+    destination.base.empty_output_buffer = grow_output;
+    destination.base.term_destination = finish_writing;
+    destination.bytes = &output;
+    destination.initial_size = initial_size;
+  }
+  Compression(const Compression&) = delete;
+  Compression& operator=(const Compression&) = delete;
   ~Compression() {
     if (created) jpeg_destroy_compress(&codec);
   }
@@ -156,16 +168,8 @@ std::expected<EncodedCapture, std::string> encode_jpeg(const ImageView& image,
   const ImageView encoded = limit_width(image, max_width);
   EncodedCapture capture{std::move(reused_output), encoded.width, encoded.height};
   capture.jpeg.clear();
-  Compression compression;
-  compression.codec.err = jpeg_std_error(&compression.errors.base);
-  compression.errors.base.error_exit = keep_message_and_jump;
-  compression.errors.base.output_message = drop_message;
-  compression.destination.base.init_destination = start_writing;
-  compression.destination.base.empty_output_buffer = grow_output;
-  compression.destination.base.term_destination = finish_writing;
-  compression.destination.bytes = &capture.jpeg;
-  // Desktop images at usual qualities take about a byte per pixel or less.
-  compression.destination.initial_size = std::size_t{encoded.width} * encoded.height / 2 + 4096;
+  // Half a byte per pixel holds most screens at usual qualities; the buffer doubles when not.
+  Compression compression(capture.jpeg, std::size_t{encoded.width} * encoded.height / 2 + 4096);
   if (!compress_image(compression, encoded, std::clamp<int>(quality, 1, 100))) {
     return std::unexpected(std::string(compression.errors.message));
   }

@@ -1,5 +1,10 @@
 #include "helper/http_server.h"
 
+// GCC 12 pairs Asio's coroutine-frame operator delete with the global operator new and warns
+// falsely; the frame's own operator new is the one used.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <array>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -24,7 +29,7 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using asio::ip::tcp;
 
-constexpr std::uint64_t kBodyLimit = 2 * 1024 * 1024;
+constexpr std::uint64_t kDrainLimit = 8 * 1024 * 1024;
 
 std::string socket_error_text(os::Process& process, const boost::system::error_code& ec) {
   if (ec.category() == boost::system::system_category()) {
@@ -75,11 +80,23 @@ http::response<http::string_body> to_beast_response(HttpReply&& reply, unsigned 
   return response;
 }
 
+// A client still sending a refused body would see its connection reset before it reads the
+// reply; read and drop a bounded amount first, after saying that nothing more will come.
+asio::awaitable<void> drain_refused_body(tcp::socket& socket) {
+  boost::system::error_code ec;
+  socket.shutdown(tcp::socket::shutdown_send, ec);
+  std::array<char, 64 * 1024> scratch;
+  for (std::uint64_t drained = 0; !ec && drained < kDrainLimit;) {
+    drained +=
+        co_await socket.async_read_some(asio::buffer(scratch), asio::redirect_error(asio::use_awaitable, ec));
+  }
+}
+
 asio::awaitable<void> serve_connection(tcp::socket socket, const Router& router) {
   beast::flat_buffer buffer;
   for (;;) {
     http::request_parser<http::string_body> parser;
-    parser.body_limit(kBodyLimit);
+    parser.body_limit(kMaxRequestBodyBytes);
     boost::system::error_code ec;
     co_await http::async_read(socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
     const bool oversized = ec == http::error::body_limit;
@@ -102,7 +119,11 @@ asio::awaitable<void> serve_connection(tcp::socket socket, const Router& router)
     }
     auto response = to_beast_response(std::move(reply), version, keep_alive, head);
     co_await http::async_write(socket, response, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec || !keep_alive) break;
+    if (ec) co_return;
+    if (!keep_alive) {
+      if (oversized) co_await drain_refused_body(socket);
+      break;
+    }
   }
   boost::system::error_code ignored;
   socket.shutdown(tcp::socket::shutdown_send, ignored);

@@ -6,31 +6,14 @@ import re
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 import urllib.request
 from pathlib import Path
 
+from process_support import read_json, wait_for
+
 EXE = os.environ["SESSION_HELPER_EXE"]
 SCENARIO_DOC = Path(__file__).resolve().parents[2] / "docs" / "sim-scenario.md"
-
-
-def wait_for(predicate, timeout=15.0, interval=0.05):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(interval)
-    raise AssertionError("condition not met within %.1f s" % timeout)
-
-
-def read_json(path):
-    try:
-        with open(path, encoding="utf-8") as handle:
-            return json.load(handle)
-    except (OSError, ValueError):
-        return None
 
 
 def documented_example():

@@ -39,17 +39,17 @@ void filter_source_rows(const ResizePlan& plan, std::size_t first, std::size_t e
 }
 
 // Output rows [first, end) when the height changes: the rows a target row needs are taken from
-// the source as they are, or, when the width changes too, filtered into a ring of stride rows.
+// the source as they are, or, when the width changes too, filtered into a ring of window rows.
 void resize_rows_vertically(const ResizePlan& plan, std::size_t first, std::size_t end) {
   const bool horizontal = !plan.columns.first.empty();
-  const std::size_t ring_rows = plan.rows.stride;
+  const std::size_t ring_rows = plan.rows.window;
   std::vector<std::uint8_t> ring(horizontal ? ring_rows * plan.target_row_bytes : 0);
   auto ring_slot = [&](std::size_t row) { return ring.data() + row % ring_rows * plan.target_row_bytes; };
   std::vector<const std::uint8_t*> taps(ring_rows);
   std::size_t next_filtered = 0;
   for (std::size_t y = first; y < end; ++y) {
     const std::size_t tap_first = plan.rows.first[y];
-    const std::size_t tap_end = tap_first + plan.rows.count[y];
+    const std::size_t tap_end = tap_first + plan.rows.window;
     if (horizontal && tap_end > next_filtered) {
       filter_source_rows(plan, std::max(next_filtered, tap_first), tap_end, ring_slot);
       next_filtered = tap_end;

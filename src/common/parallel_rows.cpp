@@ -109,3 +109,11 @@ void run_rows_in_parallel(std::size_t rows, std::size_t min_rows_per_task, RowRa
 }
 
 }  // namespace sh::detail
+
+namespace sh {
+
+std::size_t parallel_thread_count() {
+  return detail::row_pool().thread_count();
+}
+
+}  // namespace sh

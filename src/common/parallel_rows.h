@@ -12,6 +12,9 @@ void run_rows_in_parallel(std::size_t rows, std::size_t min_rows_per_task, RowRa
                           void* context);
 }  // namespace detail
 
+// How many threads run the rows of parallel_rows, the calling thread included.
+std::size_t parallel_thread_count();
+
 // Calls `row_body(row)` once for every row in [0, rows) on the process-wide data-parallel pool
 // (created on first use; the calling thread works too) and returns when every call has returned.
 // Calls for different rows may run at the same time, so each must touch only its own output.

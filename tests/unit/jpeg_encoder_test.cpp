@@ -9,6 +9,8 @@
 
 #include <jpeglib.h>
 
+#include "capture/libjpeg_compress.h"
+
 namespace sh {
 namespace {
 
@@ -238,6 +240,19 @@ TEST(EncodeJpeg, GrowsASmallBufferAsNeeded) {
   const auto grown = encode_jpeg(bgrx_view(bgrx, 200, 100), std::nullopt, 100, std::vector<std::uint8_t>(1));
   ASSERT_TRUE(grown.has_value()) << grown.error();
   EXPECT_EQ(grown->jpeg, fresh->jpeg);
+}
+
+TEST(EncodeJpeg, DecodesLikeOneCompressionOfTheWholeImageWhenEncodedInStrips) {
+  const std::uint32_t width = 1920, height = 1080;
+  const auto bgrx = gradient_bgrx(width, height);
+  const auto capture = encode_jpeg(bgrx_view(bgrx, width, height), std::nullopt, 85);
+  ASSERT_TRUE(capture.has_value()) << capture.error();
+  std::vector<std::uint8_t> whole;
+  ASSERT_TRUE(compress_jpeg(bgrx_view(bgrx, width, height), 85, whole).has_value());
+  const DecodedImage decoded = decode(capture->jpeg);
+  EXPECT_EQ(decoded.width, width);
+  EXPECT_EQ(decoded.height, height);
+  EXPECT_TRUE(decoded.rgb == decode(whole).rgb);
 }
 
 TEST(EncodeJpeg, ReportsLibjpegsOwnDescriptionOfAFailure) {

@@ -65,6 +65,19 @@ void frame_to_reply_body(benchmark::State& state) {
   state.counters["body_bytes"] = double(body.size());
 }
 
+// Our encoder by itself (strips compressed at the same time), into a reused buffer.
+void encode_jpeg_alone(benchmark::State& state) {
+  const auto width = static_cast<std::uint32_t>(state.range(0));
+  const auto height = static_cast<std::uint32_t>(state.range(1));
+  const std::vector<std::uint8_t>& frame = desktop(width, height);
+  std::vector<std::uint8_t> jpeg;
+  for (auto _ : state) {
+    auto encoded = encode_jpeg(*bgra_image_view(width, height, frame), std::nullopt, 85, std::move(jpeg));
+    jpeg = std::move(encoded->jpeg);
+    benchmark::DoNotOptimize(jpeg.data());
+  }
+}
+
 // libjpeg-turbo by itself: the same pixels, quality and sampling, into a reused buffer.
 void libjpeg_encode_alone(benchmark::State& state) {
   const auto width = static_cast<std::uint32_t>(state.range(0));
@@ -148,6 +161,7 @@ BENCHMARK(frame_to_reply_body)
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(encode_jpeg_alone)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(libjpeg_encode_alone)
     ->Args({1920, 1080})
     ->Args({3840, 2160})

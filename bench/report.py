@@ -1,11 +1,16 @@
 """Sets capture_bench's figures beside Pillow's from the same run and checks the targets.
 
-Usage: report.py OURS_JSON PILLOW_JSON [--json]
-OURS_JSON is Google Benchmark's JSON output of capture_bench with repetitions (medians are
-used); PILLOW_JSON is the output of pillow_pipeline.py.
+Usage: report.py DIRECTORY [--json]
+DIRECTORY holds ours_N.json (Google Benchmark's JSON output of capture_bench) and pillow_N.json
+(the output of pillow_pipeline.py) for rounds N = 1, 2, ... that ran one after the other, so
+that both sides of a round saw the same load on the machine. Figures are medians over the
+rounds; each ratio is the median of its per-round values.
 """
 
+import glob
 import json
+import os
+import statistics
 import sys
 
 TARGETS = {
@@ -19,6 +24,7 @@ TARGETS = {
 ROWS = [
     ("reply_body_1080p_ms", "1920 x 1080 BGRA frame -> compact JSON reply body, q85"),
     ("reply_body_2160p_ms", "3840 x 2160 BGRA frame -> compact JSON reply body, q85"),
+    ("our_encode_1080p_ms", "our encode_jpeg alone (strips at once), 1920 x 1080 q85"),
     ("encode_alone_1080p_ms", "libjpeg-turbo encode alone, 1920 x 1080 q85 4:4:4"),
     ("encode_alone_2160p_ms", "libjpeg-turbo encode alone, 3840 x 2160 q85 4:4:4"),
     ("triangle_downscale_ms", "triangle downscale 3840 x 2160 -> 1600 x 900"),
@@ -31,6 +37,7 @@ ROWS = [
 BENCHMARKS = {
     "frame_to_reply_body/1920/1080/real_time": "reply_body_1080p_ms",
     "frame_to_reply_body/3840/2160/real_time": "reply_body_2160p_ms",
+    "encode_jpeg_alone/1920/1080/real_time": "our_encode_1080p_ms",
     "libjpeg_encode_alone/1920/1080/real_time": "encode_alone_1080p_ms",
     "libjpeg_encode_alone/3840/2160/real_time": "encode_alone_2160p_ms",
     "triangle_downscale/real_time": "triangle_downscale_ms",
@@ -47,9 +54,10 @@ def read_ours(path):
         report = json.load(file)
     figures = {}
     for run in report["benchmarks"]:
-        if run.get("aggregate_name") != "median" or run["run_name"] not in BENCHMARKS:
+        name = run["run_name"] if run.get("run_type") == "aggregate" else run["name"]
+        if run.get("aggregate_name", "median") != "median" or name not in BENCHMARKS:
             continue
-        key = BENCHMARKS[run["run_name"]]
+        key = BENCHMARKS[name]
         figures[key] = run["real_time"] * UNIT_MS[run["time_unit"]]
         if key == "reply_body_1080p_ms":
             figures["faults_per_capture"] = run["faults_per_capture"]
@@ -67,6 +75,15 @@ def ratios(ours, pillow):
     }
 
 
+def extra_ratios(ours):
+    """Figures beside the targets: what the reply adds to our own (parallel) encoder."""
+    return {"reply_vs_our_encode": ours["reply_body_1080p_ms"] / ours["our_encode_1080p_ms"]}
+
+
+def medians(rounds):
+    return {key: statistics.median(r[key] for r in rounds) for key in rounds[0]}
+
+
 def met(name, value):
     relation, limit = TARGETS[name]
     return value <= limit if relation == "<=" else value >= limit
@@ -76,27 +93,34 @@ def number(value):
     return "-" if value is None else f"{value:.3f}" if value < 10 else f"{value:.1f}"
 
 
-def print_table(ours, pillow, figures):
-    print(f"{'median time in ms per run':<58}{'ours':>10}{'Pillow':>10}")
+def print_table(ours, pillow, figures, extras, round_count):
+    print(f"{'median time in ms per run, ' + str(round_count) + ' rounds':<58}{'ours':>10}{'Pillow':>10}")
     for key, label in ROWS:
         print(f"  {label:<56}{number(ours.get(key)):>10}{number(pillow.get(key)):>10}")
-    print(f"\n{'ratio (same run)':<34}{'value':>10}{'target':>12}  met")
+    print(f"\n{'ratio (median of the rounds)':<34}{'value':>10}{'target':>12}  met")
     for name, value in figures.items():
         relation, limit = TARGETS[name]
         print(f"  {name:<32}{value:>10.3f}{relation + ' ' + str(limit):>12}  {'yes' if met(name, value) else 'NO'}")
+    for name, value in extras.items():
+        print(f"  {name:<32}{value:>10.3f}")
 
 
 def main():
-    ours = read_ours(sys.argv[1])
-    with open(sys.argv[2]) as file:
-        pillow = json.load(file)
-    figures = ratios(ours, pillow)
-    if "--json" in sys.argv[3:]:
-        report = {"ours": ours, "pillow": pillow, **figures,
+    directory = sys.argv[1]
+    ours_rounds, pillow_rounds = [], []
+    for path in sorted(glob.glob(os.path.join(directory, "ours_*.json"))):
+        ours_rounds.append(read_ours(path))
+        with open(path.replace("ours_", "pillow_")) as file:
+            pillow_rounds.append(json.load(file))
+    ours, pillow = medians(ours_rounds), medians(pillow_rounds)
+    figures = medians([ratios(o, p) for o, p in zip(ours_rounds, pillow_rounds)])
+    extras = medians([extra_ratios(o) for o in ours_rounds])
+    if "--json" in sys.argv[2:]:
+        report = {"rounds": len(ours_rounds), "ours": ours, "pillow": pillow, **figures, **extras,
                   "targets_met": {name: met(name, value) for name, value in figures.items()}}
         print(json.dumps(report, indent=2, sort_keys=True))
     else:
-        print_table(ours, pillow, figures)
+        print_table(ours, pillow, figures, extras, len(ours_rounds))
 
 
 if __name__ == "__main__":

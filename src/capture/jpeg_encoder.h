@@ -21,9 +21,11 @@ struct EncodedCapture {
 // scaled for `quality` (0 counts as 1, above 100 as 100) and the standard Huffman tables.
 // `max_width`, read as a signed 32-bit number of at least 1, first shrinks a wider image to that
 // width with a triangle filter, the height scaled alike (at least 1). An RGB view and a BGRX view
-// of the same pixels encode to the same bytes. The JPEG is written into `reused_output` (cleared
-// first), so a caller that hands back the buffer of its previous capture allocates nothing; the
-// downscale works in a buffer kept per thread. Fails with libjpeg's own description.
+// of the same pixels encode to the same bytes. Images of a few hundred rows and more are
+// compressed in horizontal strips at the same time on the data-parallel pool and joined with
+// restart markers (jpeg_strips.h). The JPEG is written into `reused_output` (cleared first), so
+// a caller that hands back the buffer of its previous capture allocates nothing; the downscale
+// and the strips work in buffers kept per thread. Fails with libjpeg's own description.
 std::expected<EncodedCapture, std::string> encode_jpeg(const ImageView& image,
                                                        std::optional<std::uint32_t> max_width,
                                                        std::uint8_t quality,

@@ -5,9 +5,9 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -49,8 +49,7 @@ void frame_to_reply_body(benchmark::State& state) {
   std::vector<std::uint8_t> jpeg;
   std::string body;
   auto capture = [&] {
-    const auto encoded =
-        encode_jpeg(*bgra_image_view(width, height, frame), std::nullopt, 85, std::move(jpeg));
+    auto encoded = encode_jpeg(*bgra_image_view(width, height, frame), std::nullopt, 85, std::move(jpeg));
     const nlohmann::json reply = capture_reply(*encoded, {"monitor", "monitor_dxgi", 0, 0, width, height});
     body.clear();
     append_compact_json(body, reply);

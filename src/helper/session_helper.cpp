@@ -1,7 +1,9 @@
 #include "helper/session_helper.h"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/system/system_error.hpp>
 
+#include "common/error_text.h"
 #include "common/text.h"
 #include "helper/command_line.h"
 #include "helper/http_server.h"
@@ -9,6 +11,19 @@
 #include "helper/status_file.h"
 
 namespace sh {
+namespace {
+
+// The single-threaded runtime: the calling thread alone runs its scheduler.
+std::expected<std::unique_ptr<boost::asio::io_context>, std::string> build_runtime(os::Process& process) {
+  try {
+    return std::make_unique<boost::asio::io_context>(1);
+  } catch (const boost::system::system_error& error) {
+    const auto code = static_cast<std::uint32_t>(error.code().value());
+    return std::unexpected(io_error_text(os::OsError{code, false, process.system_message(code)}));
+  }
+}
+
+}  // namespace
 
 std::expected<void, std::string> run_session_helper(const PlatformFactory& make_platform,
                                                     const std::vector<std::u16string>& arguments) {
@@ -26,14 +41,16 @@ std::expected<void, std::string> run_session_helper(const PlatformFactory& make_
   std::optional<std::string> helper_binary;
   if (auto executable = platform.process.executable_path()) helper_binary = utf16_to_utf8_lossy(*executable);
 
+  auto runtime = build_runtime(platform.process);
+  if (!runtime) return std::unexpected(runtime.error());
   return std::unexpected(
-      serve_session_helper(platform, status_path, std::move(helper_binary), pid, started_at_ms));
+      serve_session_helper(**runtime, platform, status_path, std::move(helper_binary), pid, started_at_ms));
 }
 
-std::string serve_session_helper(os::Platform& platform, const std::filesystem::path& status_path,
+std::string serve_session_helper(boost::asio::io_context& io, os::Platform& platform,
+                                 const std::filesystem::path& status_path,
                                  std::optional<std::string> helper_binary, std::uint32_t pid,
                                  std::int64_t started_at_ms) {
-  boost::asio::io_context io(1);
   auto server = HttpServer::bind_loopback(io, platform.process);
   if (!server) return server.error();
 

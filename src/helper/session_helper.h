@@ -11,6 +11,10 @@
 
 #include "os/platform.h"
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace sh {
 
 // The whole life of the helper: reads the command line (program path first), and with the
@@ -22,8 +26,9 @@ std::expected<void, std::string> run_session_helper(const PlatformFactory& make_
                                                     const std::vector<std::u16string>& arguments);
 
 // Binds the loopback listener, publishes the status file, starts the background threads and
-// serves forever on the calling thread. Returns only on failure.
-std::string serve_session_helper(os::Platform& platform, const std::filesystem::path& status_path,
+// serves forever on the runtime, run by the calling thread. Returns only on failure.
+std::string serve_session_helper(boost::asio::io_context& io, os::Platform& platform,
+                                 const std::filesystem::path& status_path,
                                  std::optional<std::string> helper_binary, std::uint32_t pid,
                                  std::int64_t started_at_ms);
 

@@ -28,7 +28,6 @@ struct DuplicationObjects {
   ComPtr<ID3D11DeviceContext> context;
   ComPtr<IDXGIOutput6> output;
   ComPtr<IDXGIOutputDuplication> duplication;
-  DXGI_OUTDUPL_DESC description{};
 };
 
 class Win32OutputDuplication final : public os::OutputDuplication {
@@ -155,7 +154,6 @@ std::expected<void, os::DuplicationError> duplicate_output(DuplicationObjects& o
   result = objects.output->DuplicateOutput1(objects.device.Get(), 0, static_cast<UINT>(kFormats.size()),
                                             kFormats.data(), &objects.duplication);
   if (FAILED(result)) return std::unexpected(call_failed("DuplicateOutput1", result));
-  objects.duplication->GetDesc(&objects.description);
   return {};
 }
 

@@ -49,30 +49,22 @@ constexpr std::array kNamedKeys = {
     KeyName{"space", 0x20, true},
 };
 
-constexpr std::array kModifiers = {
-    KeyName{"ctrl", kVkControl, false}, KeyName{"control", kVkControl, false},
-    KeyName{"shift", kVkShift, false},  KeyName{"alt", kVkMenu, false},
-    KeyName{"meta", kVkLeftWin, false}, KeyName{"win", kVkLeftWin, false},
-    KeyName{"cmd", kVkLeftWin, false},
-};
-
-template <std::size_t N>
-const KeyName* find_key_name(const std::array<KeyName, N>& table, std::string_view name) {
-  const auto found = std::ranges::find(table, name, &KeyName::name);
-  return found == table.end() ? nullptr : &*found;
+const KeyName* find_key_name(std::string_view name) {
+  const auto found = std::ranges::find(kNamedKeys, name, &KeyName::name);
+  return found == kNamedKeys.end() ? nullptr : &*found;
 }
 
 }  // namespace
 
 std::optional<NamedKey> find_named_key(std::string_view name) {
-  const KeyName* key = find_key_name(kNamedKeys, name);
+  const KeyName* key = find_key_name(name);
   if (key == nullptr) return std::nullopt;
   return NamedKey{key->vk, key->chord_base};
 }
 
 std::optional<std::uint16_t> find_modifier(std::string_view name) {
-  const KeyName* key = find_key_name(kModifiers, name);
-  if (key == nullptr) return std::nullopt;
+  const KeyName* key = find_key_name(name);
+  if (key == nullptr || key->chord_base) return std::nullopt;
   return key->vk;
 }
 

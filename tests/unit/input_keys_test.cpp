@@ -69,6 +69,7 @@ TEST_F(KeysTest, UnsupportedKeysAndChordsSendNothing) {
       {"super+a", "Unsupported key modifier: super"},
       {"Ctrl + Super + A", "Unsupported key modifier: super"},
       {"a+ctrl", "Unsupported key modifier: a"},
+      {"enter+a", "Unsupported key modifier: enter"},
       {"ctrl+f12", "Unsupported chord base key: f12"},
       {"ctrl+/", "Unsupported chord base key: /"},
       {"ctrl+\xC3\xA9", "Unsupported chord base key: \xC3\xA9"},

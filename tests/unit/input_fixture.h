@@ -87,18 +87,21 @@ inline std::vector<sim::SimEvent> concat(std::initializer_list<std::vector<sim::
   return all;
 }
 
-// A simulated platform with one 1920 x 1080 primary monitor at (0,0) whose sleeps are logged.
+// One 1920 x 1080 primary monitor at (0,0), the whole virtual screen of the input tests.
+inline sim::SimMonitor full_hd_primary_monitor() {
+  sim::SimMonitor monitor;
+  monitor.handle = 1;
+  monitor.monitor = {0, 0, 1920, 1080};
+  monitor.work = {0, 0, 1920, 1040};
+  monitor.primary = true;
+  monitor.device = u"\\\\.\\DISPLAY1";
+  return monitor;
+}
+
+// A simulated platform with the full HD primary monitor whose sleeps are logged.
 class InputTest : public ::testing::Test {
  protected:
-  InputTest() {
-    sim::SimMonitor monitor;
-    monitor.handle = 1;
-    monitor.monitor = {0, 0, 1920, 1080};
-    monitor.work = {0, 0, 1920, 1040};
-    monitor.primary = true;
-    monitor.device = u"\\\\.\\DISPLAY1";
-    desktop().windows.monitors = {monitor};
-  }
+  InputTest() { desktop().windows.monitors = {full_hd_primary_monitor()}; }
 
   sim::SimDesktop& desktop() { return sim_->desktop(); }
   sim::SimInputState& input_state() { return desktop().input; }

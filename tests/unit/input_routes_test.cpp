@@ -15,11 +15,7 @@ using Events = std::vector<sim::SimEvent>;
 class InputRoutesTest : public ::testing::Test {
  protected:
   InputRoutesTest() {
-    sim::SimMonitor monitor;
-    monitor.handle = 1;
-    monitor.monitor = {0, 0, 1920, 1080};
-    monitor.primary = true;
-    sim_->desktop().windows.monitors = {monitor};
+    sim_->desktop().windows.monitors = {full_hd_primary_monitor()};
     register_routes(router_, sim_->platform(), StatusInfo{});
   }
 

@@ -70,32 +70,29 @@ std::optional<std::int64_t> ScenarioReader::ranged(const nlohmann::json& value, 
   return number;
 }
 
-std::int64_t ScenarioReader::integer(const nlohmann::json& object, std::string_view name,
-                                     std::optional<std::int64_t> fallback) {
+template <class Number>
+Number ScenarioReader::bounded(const nlohmann::json& object, std::string_view name,
+                               std::optional<Number> fallback) {
   const nlohmann::json* value = required(object, name, fallback.has_value());
   if (value == nullptr) return fallback.value_or(0);
   Scope scope(*this, name);
-  return ranged(*value, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max())
-      .value_or(fallback.value_or(0));
+  const auto number = ranged(*value, std::numeric_limits<Number>::min(), std::numeric_limits<Number>::max());
+  return number ? static_cast<Number>(*number) : fallback.value_or(0);
+}
+
+std::int64_t ScenarioReader::integer(const nlohmann::json& object, std::string_view name,
+                                     std::optional<std::int64_t> fallback) {
+  return bounded(object, name, fallback);
 }
 
 std::int32_t ScenarioReader::int32(const nlohmann::json& object, std::string_view name,
                                    std::optional<std::int32_t> fallback) {
-  const nlohmann::json* value = required(object, name, fallback.has_value());
-  if (value == nullptr) return fallback.value_or(0);
-  Scope scope(*this, name);
-  const auto number =
-      ranged(*value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-  return number ? static_cast<std::int32_t>(*number) : fallback.value_or(0);
+  return bounded(object, name, fallback);
 }
 
 std::uint32_t ScenarioReader::uint32(const nlohmann::json& object, std::string_view name,
                                      std::optional<std::uint32_t> fallback) {
-  const nlohmann::json* value = required(object, name, fallback.has_value());
-  if (value == nullptr) return fallback.value_or(0);
-  Scope scope(*this, name);
-  const auto number = ranged(*value, 0, std::numeric_limits<std::uint32_t>::max());
-  return number ? static_cast<std::uint32_t>(*number) : fallback.value_or(0);
+  return bounded(object, name, fallback);
 }
 
 bool ScenarioReader::boolean(const nlohmann::json& object, std::string_view name,

@@ -74,6 +74,9 @@ class ScenarioReader {
   // The member, or none after recording a missing required member.
   const nlohmann::json* required(const nlohmann::json& object, std::string_view name, bool has_fallback);
   std::optional<std::int64_t> ranged(const nlohmann::json& value, std::int64_t low, std::int64_t high);
+  // An integer member within the range of `Number`.
+  template <class Number>
+  Number bounded(const nlohmann::json& object, std::string_view name, std::optional<Number> fallback);
 
   std::vector<std::string> path_;
   std::optional<std::string> error_;

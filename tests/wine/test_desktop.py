@@ -3,7 +3,7 @@ the foreground report and window activation."""
 
 import unittest
 
-from wine_harness import WineTestCase, wait_until
+from wine_harness import FixtureHelperTestCase, wait_until
 
 # The windows that /windows must list, with titles, class names and screen rectangles: only the
 # fixture's red and green ones (not its blank-titled, hidden or Edit windows) under Xvfb.
@@ -18,13 +18,7 @@ def rect_json(left, top, right, bottom):
             "width": max(right - left, 0), "height": max(bottom - top, 0)}
 
 
-class DesktopTest(WineTestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.fixture = cls.wine.start_fixture()
-        cls.helper = cls.wine.start_helper()
-
+class DesktopTest(FixtureHelperTestCase):
     def activate(self, request):
         reply = self.helper.post_json("/activate-window", request)
         self.assertEqual(reply.status, 200, reply)

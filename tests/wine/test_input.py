@@ -4,7 +4,7 @@ alone."""
 
 import unittest
 
-from wine_harness import WineTestCase
+from wine_harness import FixtureHelperTestCase
 
 RED_POINTS = [(150, 130), (300, 250), (480, 390)]
 EDIT_POINT = (700, 135)
@@ -22,13 +22,7 @@ def is_edit_text(text):
     return lambda event: event.get("event") == "edit_changed" and event["text"] == text
 
 
-class InputTest(WineTestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.fixture = cls.wine.start_fixture()
-        cls.helper = cls.wine.start_helper()
-
+class InputTest(FixtureHelperTestCase):
     def post_ok(self, path, body):
         reply = self.helper.post_json(path, body)
         self.assertEqual(reply.status, 200, reply)

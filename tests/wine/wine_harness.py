@@ -444,3 +444,17 @@ class WineTestCase(unittest.TestCase):
         super().setUpClass()
         cls.wine = module_session(cls.__module__)
         cls.addClassCleanup(cls.wine.kill_started_since, len(cls.wine.processes))
+
+
+class FixtureHelperTestCase(WineTestCase):
+    """Gives each test class the fixture program as `cls.fixture` and a helper started after it
+    as `cls.helper`, both running until the class ends."""
+
+    fixture = None
+    helper = None
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.fixture = cls.wine.start_fixture()
+        cls.helper = cls.wine.start_helper()

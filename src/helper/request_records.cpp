@@ -129,25 +129,20 @@ std::expected<Record, BodyRejection> parse_json_body(std::optional<std::string_v
   return Layout::make(*values);
 }
 
-template std::expected<KeyRequest, BodyRejection> parse_json_body<KeyRequest>(std::optional<std::string_view>,
-                                                                              std::string_view);
-template std::expected<TextRequest, BodyRejection> parse_json_body<TextRequest>(
-    std::optional<std::string_view>, std::string_view);
-template std::expected<MoveRequest, BodyRejection> parse_json_body<MoveRequest>(
-    std::optional<std::string_view>, std::string_view);
-template std::expected<ClickRequest, BodyRejection> parse_json_body<ClickRequest>(
-    std::optional<std::string_view>, std::string_view);
-template std::expected<DragRequest, BodyRejection> parse_json_body<DragRequest>(
-    std::optional<std::string_view>, std::string_view);
-template std::expected<ScrollRequest, BodyRejection> parse_json_body<ScrollRequest>(
-    std::optional<std::string_view>, std::string_view);
-template std::expected<PointRequest, BodyRejection> parse_json_body<PointRequest>(
-    std::optional<std::string_view>, std::string_view);
-template std::expected<WindowRequest, BodyRejection> parse_json_body<WindowRequest>(
-    std::optional<std::string_view>, std::string_view);
-template std::expected<MonitorRequest, BodyRejection> parse_json_body<MonitorRequest>(
-    std::optional<std::string_view>, std::string_view);
-template std::expected<PreviewRequest, BodyRejection> parse_json_body<PreviewRequest>(
-    std::optional<std::string_view>, std::string_view);
+// The records the header names, instantiated here so that the record layouts stay out of it.
+#define SH_PARSE_JSON_BODY_FOR(Record)                                                                   \
+  template std::expected<Record, BodyRejection> parse_json_body<Record>(std::optional<std::string_view>, \
+                                                                        std::string_view)
+SH_PARSE_JSON_BODY_FOR(KeyRequest);
+SH_PARSE_JSON_BODY_FOR(TextRequest);
+SH_PARSE_JSON_BODY_FOR(MoveRequest);
+SH_PARSE_JSON_BODY_FOR(ClickRequest);
+SH_PARSE_JSON_BODY_FOR(DragRequest);
+SH_PARSE_JSON_BODY_FOR(ScrollRequest);
+SH_PARSE_JSON_BODY_FOR(PointRequest);
+SH_PARSE_JSON_BODY_FOR(WindowRequest);
+SH_PARSE_JSON_BODY_FOR(MonitorRequest);
+SH_PARSE_JSON_BODY_FOR(PreviewRequest);
+#undef SH_PARSE_JSON_BODY_FOR
 
 }  // namespace sh

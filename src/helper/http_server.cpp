@@ -17,7 +17,7 @@
 #include <boost/beast/http.hpp>
 #include <chrono>
 
-#include "common/error_text.h"
+#include "helper/asio_error_text.h"
 #include "helper/request_guard.h"
 #include "helper/request_records.h"
 
@@ -30,14 +30,6 @@ namespace http = beast::http;
 using asio::ip::tcp;
 
 constexpr std::uint64_t kDrainLimit = 8 * 1024 * 1024;
-
-std::string socket_error_text(os::Process& process, const boost::system::error_code& ec) {
-  if (ec.category() == boost::system::system_category()) {
-    const auto code = static_cast<std::uint32_t>(ec.value());
-    return io_error_text(os::OsError{code, false, process.system_message(code)});
-  }
-  return ec.message();
-}
 
 std::optional<std::string_view> header(const http::request<http::string_body>& request, http::field field) {
   const auto it = request.find(field);
@@ -105,7 +97,7 @@ asio::awaitable<void> serve_connection(tcp::socket socket, const Router& router)
     auto& beast_request = parser.get();
     const unsigned version = beast_request.version();
     const bool head = beast_request.method() == http::verb::head;
-    bool keep_alive = beast_request.keep_alive() && !oversized;
+    const bool keep_alive = beast_request.keep_alive() && !oversized;
     const auto refusal = check_request_origin(header(beast_request, http::field::host),
                                               header(beast_request, http::field::origin), version);
     HttpRequest request = to_http_request(std::move(beast_request));
@@ -172,13 +164,13 @@ std::expected<std::unique_ptr<HttpServer>, std::string> HttpServer::bind_loopbac
   const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), 0);
   tcp::acceptor acceptor(io);
   boost::system::error_code ec;
-  if (acceptor.open(endpoint.protocol(), ec); ec) return std::unexpected(socket_error_text(process, ec));
-  if (acceptor.bind(endpoint, ec); ec) return std::unexpected(socket_error_text(process, ec));
+  if (acceptor.open(endpoint.protocol(), ec); ec) return std::unexpected(asio_error_text(process, ec));
+  if (acceptor.bind(endpoint, ec); ec) return std::unexpected(asio_error_text(process, ec));
   if (acceptor.listen(asio::socket_base::max_listen_connections, ec); ec) {
-    return std::unexpected(socket_error_text(process, ec));
+    return std::unexpected(asio_error_text(process, ec));
   }
   const tcp::endpoint local = acceptor.local_endpoint(ec);
-  if (ec) return std::unexpected(socket_error_text(process, ec));
+  if (ec) return std::unexpected(asio_error_text(process, ec));
   return std::make_unique<BeastHttpServer>(io, std::move(acceptor), local.port());
 }
 

@@ -3,8 +3,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/system/system_error.hpp>
 
-#include "common/error_text.h"
 #include "common/text.h"
+#include "helper/asio_error_text.h"
 #include "helper/command_line.h"
 #include "helper/http_server.h"
 #include "helper/routes.h"
@@ -18,8 +18,7 @@ std::expected<std::unique_ptr<boost::asio::io_context>, std::string> build_runti
   try {
     return std::make_unique<boost::asio::io_context>(1);
   } catch (const boost::system::system_error& error) {
-    const auto code = static_cast<std::uint32_t>(error.code().value());
-    return std::unexpected(io_error_text(os::OsError{code, false, process.system_message(code)}));
+    return std::unexpected(asio_error_text(process, error.code()));
   }
 }
 

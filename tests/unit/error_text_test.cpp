@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/error.hpp>
+#include <cerrno>
+
+#include "helper/asio_error_text.h"
+#include "os/sim/sim_process.h"
+
 namespace sh {
 namespace {
 
@@ -21,6 +27,13 @@ TEST(ErrorText, HresultFromWin32KeepsSuccessAndHresults) {
   EXPECT_EQ(hresult_from_win32(0), 0u);
   EXPECT_EQ(hresult_from_win32(1400), 0x80070578u);
   EXPECT_EQ(hresult_from_win32(0x80004005u), 0x80004005u);
+}
+
+TEST(ErrorText, AsioErrorTextGivesSystemErrorsTheSystemMessageAndCode) {
+  sim::SimProcess process;
+  EXPECT_EQ(asio_error_text(process, {EACCES, boost::system::system_category()}),
+            "Permission denied (os error 13)");
+  EXPECT_EQ(asio_error_text(process, boost::asio::error::eof), "End of file");
 }
 
 }  // namespace

@@ -140,6 +140,11 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
+  std::size_t next = at;
+  return decode_utf8(text, next) ? next - at : 0;
+}
+
 std::string_view trim_unicode_whitespace(std::string_view text) {
   // Walk code points from the front, and from the back by finding sequence starts.
   std::size_t begin = 0;

@@ -14,6 +14,8 @@ std::optional<std::string> utf16_to_utf8_strict(std::u16string_view units);
 std::u16string utf8_to_utf16(std::string_view text);
 // Invalid UTF-8 sequences replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
+// The length of the well-formed UTF-8 sequence that starts at byte `at`, or 0 when none does.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at);
 
 // Trims Unicode White_Space from both ends of UTF-8 text.
 std::string_view trim_unicode_whitespace(std::string_view text);

@@ -271,6 +271,10 @@ std::vector<BodyCase> body_cases() {
       {"KeyRequest", kJson, "{\"key\":\"\xff\"}",
        kSyntax + "key: invalid unicode code point at line 1 column 10"},
       {"KeyRequest", kJson, "{\"\xff\":1}", kSyntax + "invalid unicode code point at line 1 column 4"},
+      {"KeyRequest", kJson, "{\"key\":\"\xc0\x80\"}",
+       kSyntax + "key: invalid unicode code point at line 1 column 11"},
+      {"KeyRequest", kJson, "{\"key\":\"\xed\xa0\x80\"}",
+       kSyntax + "key: invalid unicode code point at line 1 column 12"},
 
       // Depth: the record is the first level.
       {"MoveRequest", kJson, R"({"x":1,"y":2,"deep":)" + nested_arrays(127) + "}", "ok x=1 y=2"},

@@ -1,7 +1,5 @@
 #include "helper/status_file.h"
 
-#include <thread>
-
 #include "common/error_text.h"
 #include "helper/thread_start.h"
 

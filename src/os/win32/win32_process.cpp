@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "common/text.h"
@@ -16,6 +18,11 @@ std::u16string to_u16(const wchar_t* text, std::size_t length) {
 std::wstring to_wide(std::u16string_view text) {
   return std::wstring(text.begin(), text.end());
 }
+
+// Frees a buffer the system allocated with LocalAlloc.
+struct LocalBufferFree {
+  void operator()(wchar_t* buffer) const { LocalFree(buffer); }
+};
 
 bool is_directory(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -40,14 +47,13 @@ std::expected<void, os::OsError> create_folder_chain(const std::filesystem::path
 }  // namespace
 
 std::string format_system_message(std::uint32_t code) {
-  wchar_t* buffer = nullptr;
+  wchar_t* allocated = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+      code, 0, reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
+  const std::unique_ptr<wchar_t, LocalBufferFree> buffer(allocated);
   if (length == 0 || buffer == nullptr) return {};
-  std::string message = utf16_to_utf8_lossy(to_u16(buffer, length));
-  LocalFree(buffer);
-  return message;
+  return utf16_to_utf8_lossy(to_u16(buffer.get(), length));
 }
 
 os::OsError last_error(std::uint32_t code) {

@@ -7,8 +7,8 @@
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
+#include <cctype>
 #include <istream>
-#include <stdexcept>
 
 namespace sh::testing {
 
@@ -21,13 +21,15 @@ struct HttpTestClient::Impl {
   asio::streambuf buffer;
 };
 
-HttpTestClient::HttpTestClient(std::uint16_t port) : impl_(new Impl) {
+HttpTestClient::HttpTestClient(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
   impl_->socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port));
 }
 
-HttpTestClient::~HttpTestClient() { delete impl_; }
+HttpTestClient::~HttpTestClient() = default;
 
-void HttpTestClient::send(const std::string& bytes) { asio::write(impl_->socket, asio::buffer(bytes)); }
+void HttpTestClient::send(const std::string& bytes) {
+  asio::write(impl_->socket, asio::buffer(bytes));
+}
 
 RawResponse HttpTestClient::read_response(bool head) {
   RawResponse response;
@@ -45,11 +47,11 @@ RawResponse HttpTestClient::read_response(bool head) {
     if (!value.empty() && value.back() == '\r') value.pop_back();
     response.headers[name] = value;
   }
-  const auto length = response.headers.contains("content-length")
-                          ? std::stoul(response.headers["content-length"])
-                          : 0ul;
+  const auto length =
+      response.headers.contains("content-length") ? std::stoul(response.headers["content-length"]) : 0ul;
   if (!head && length > 0) {
-    if (impl_->buffer.size() < length) asio::read(impl_->socket, impl_->buffer, asio::transfer_exactly(length - impl_->buffer.size()));
+    if (impl_->buffer.size() < length)
+      asio::read(impl_->socket, impl_->buffer, asio::transfer_exactly(length - impl_->buffer.size()));
     response.body.resize(length);
     stream.read(response.body.data(), static_cast<std::streamsize>(length));
   }
@@ -71,7 +73,8 @@ RawResponse http_get(std::uint16_t port, const std::string& path) {
 
 RawResponse http_post_json(std::uint16_t port, const std::string& path, const std::string& body) {
   HttpTestClient client(port);
-  client.send("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: application/json\r\n" +
+  client.send("POST " + path +
+              " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: application/json\r\n" +
               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
   return client.read_response();
 }

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace sh::testing {
 
@@ -29,7 +29,7 @@ class HttpTestClient {
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 // A GET with a loopback Host and `Connection: close`, on a connection of its own.

@@ -16,8 +16,11 @@ using testing::TestServer;
 
 Router sample_router() {
   Router router;
-  router.add(RouteMethod::get, "/healthz", json_get_handler([] { return JsonReply(nlohmann::json{{"ok", true}}); }));
-  router.add(RouteMethod::get, "/fails", json_get_handler([] { return JsonReply(std::unexpected("said \"no\"\n")); }));
+  router.add(RouteMethod::get, "/healthz", json_get_handler([] {
+               return JsonReply(nlohmann::json{{"ok", true}});
+             }));
+  router.add(RouteMethod::get, "/fails",
+             json_get_handler([] { return JsonReply(std::unexpected("said \"no\"\n")); }));
   router.add(RouteMethod::post, "/move", json_post_handler<MoveRequest>([](const MoveRequest& move) {
                return JsonReply(nlohmann::json{{"x", move.x}, {"y", move.y}, {"ok", true}});
              }));
@@ -43,14 +46,20 @@ TEST_F(HttpServerTest, RoutesByExactPathAndMethod) {
     std::string allow;
   };
   const Case cases[] = {
-      {"GET /healthz", 200, ""},        {"POST /healthz", 405, "GET,HEAD"}, {"GET /move", 405, "POST"},
-      {"GET /healthz/", 404, ""},       {"GET /nothing", 404, ""},           {"GET /healthz?x=1", 200, ""},
+      {"GET /healthz", 200, ""},
+      {"POST /healthz", 405, "GET,HEAD"},
+      {"GET /move", 405, "POST"},
+      {"GET /healthz/", 404, ""},
+      {"GET /nothing", 404, ""},
+      {"GET /healthz?x=1", 200, ""},
       {"DELETE /healthz", 405, "GET,HEAD"},
   };
   for (const Case& c : cases) {
-    const auto response = request(c.request_line + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+    const auto response =
+        request(c.request_line + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(response.status, c.status) << c.request_line;
-    EXPECT_EQ(response.headers.contains("allow") ? response.headers.at("allow") : "", c.allow) << c.request_line;
+    EXPECT_EQ(response.headers.contains("allow") ? response.headers.at("allow") : "", c.allow)
+        << c.request_line;
     if (c.status != 200) {
       EXPECT_EQ(response.body, "") << c.request_line;
     }
@@ -135,9 +144,9 @@ TEST_F(HttpServerTest, RejectsOversizedBodiesAfterRoutingAndContentType) {
       {"POST /nothing", "application/json", 404, ""},
   };
   for (const Case& c : cases) {
-    const auto response = request(c.request_line + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " +
-                                  c.content_type + "\r\nContent-Length: " + std::to_string(big.size()) +
-                                  "\r\n\r\n" + big);
+    const auto response =
+        request(c.request_line + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + c.content_type +
+                "\r\nContent-Length: " + std::to_string(big.size()) + "\r\n\r\n" + big);
     EXPECT_EQ(response.status, c.status) << c.request_line;
     EXPECT_EQ(response.body, c.body) << c.request_line;
   }

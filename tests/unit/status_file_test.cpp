@@ -29,7 +29,8 @@ class ScriptedProcess final : public os::Process {
   std::expected<void, os::OsError> create_directories(const std::filesystem::path& path) override {
     return real_.create_directories(path);
   }
-  std::expected<void, os::OsError> write_file(const std::filesystem::path& path, std::string_view bytes) override {
+  std::expected<void, os::OsError> write_file(const std::filesystem::path& path,
+                                              std::string_view bytes) override {
     return real_.write_file(path, bytes);
   }
   void sleep_ms(std::uint32_t milliseconds) override { real_.sleep_ms(milliseconds); }

@@ -2,36 +2,13 @@
 import json
 import os
 import shutil
-import subprocess
-import tempfile
 import unittest
 import urllib.request
 
-from process_support import read_json, wait_for
-
-EXE = os.environ["SESSION_HELPER_EXE"]
+from process_support import EXE, HelperTestCase, read_json, wait_for
 
 
-class HelperProcessTest(unittest.TestCase):
-    def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="helper-process-")
-        self.env = dict(os.environ, PROGRAMDATA=os.path.join(self.root, "data"))
-        self.processes = []
-
-    def tearDown(self):
-        for process in self.processes:
-            process.kill()
-            process.wait()
-        shutil.rmtree(self.root, ignore_errors=True)
-
-    def start(self, *args):
-        process = subprocess.Popen([EXE, *args], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.processes.append(process)
-        return process
-
-    def run_to_end(self, *args):
-        return subprocess.run([EXE, *args], env=self.env, capture_output=True, timeout=60)
-
+class HelperProcessTest(HelperTestCase):
     def test_without_the_switch_does_nothing(self):
         for args in ([], ["--status-file", os.path.join(self.root, "s.json")], ["--session-helper=1"]):
             result = self.run_to_end(*args)

@@ -3,16 +3,13 @@ MIROVALE_REMOTE_SIM_SCENARIO, and the start failure when it cannot be used."""
 import json
 import os
 import re
-import shutil
 import subprocess
-import tempfile
 import unittest
 import urllib.request
 from pathlib import Path
 
-from process_support import read_json, wait_for
+from process_support import HelperTestCase, read_json, wait_for
 
-EXE = os.environ["SESSION_HELPER_EXE"]
 SCENARIO_DOC = Path(__file__).resolve().parents[2] / "docs" / "sim-scenario.md"
 
 
@@ -21,18 +18,10 @@ def documented_example():
     return re.search(r"```json\n(.*?)```", SCENARIO_DOC.read_text(encoding="utf-8"), re.S).group(1)
 
 
-class ScenarioTest(unittest.TestCase):
+class ScenarioTest(HelperTestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="helper-scenario-")
-        self.env = dict(os.environ, PROGRAMDATA=os.path.join(self.root, "data"))
+        super().setUp()
         self.env.pop("MIROVALE_REMOTE_SIM_SCENARIO", None)
-        self.processes = []
-
-    def tearDown(self):
-        for process in self.processes:
-            process.kill()
-            process.wait()
-        shutil.rmtree(self.root, ignore_errors=True)
 
     def write(self, name, text):
         path = os.path.join(self.root, name)
@@ -43,9 +32,7 @@ class ScenarioTest(unittest.TestCase):
     def serve(self):
         """Starts the helper and returns a GET function for its routes."""
         status_path = os.path.join(self.root, "status.json")
-        process = subprocess.Popen([EXE, "--session-helper", "--status-file", status_path], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.processes.append(process)
+        self.start("--session-helper", "--status-file", status_path, output=subprocess.DEVNULL)
         endpoint = wait_for(lambda: read_json(status_path))["helperEndpoint"]
 
         def get(path):
@@ -81,9 +68,7 @@ class ScenarioTest(unittest.TestCase):
         for name, path, expected in cases:
             with self.subTest(name):
                 self.env["MIROVALE_REMOTE_SIM_SCENARIO"] = path
-                result = subprocess.run([EXE, "--session-helper", "--status-file",
-                                         os.path.join(self.root, "status.json")],
-                                        env=self.env, capture_output=True, timeout=60)
+                result = self.run_to_end("--session-helper", "--status-file", os.path.join(self.root, "status.json"))
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stdout, b"")
                 lines = result.stderr.decode().split("\n")
@@ -97,7 +82,7 @@ class ScenarioTest(unittest.TestCase):
 
     def test_without_the_switch_the_scenario_is_not_read(self):
         self.env["MIROVALE_REMOTE_SIM_SCENARIO"] = os.path.join(self.root, "absent.json")
-        result = subprocess.run([EXE], env=self.env, capture_output=True, timeout=60)
+        result = self.run_to_end()
         self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
 
 

@@ -15,7 +15,7 @@ namespace {
 using Outcome = sim::SimAcquireOutcome;
 
 Outcome solid_frame(std::uint32_t width, std::uint32_t height, std::uint32_t color) {
-  Outcome frame{.kind = Outcome::Kind::frame, .width = width, .height = height};
+  Outcome frame{.kind = os::AcquireOutcome::frame, .width = width, .height = height};
   for (std::uint32_t i = 0; i < width * height; ++i) {
     for (const int shift : {0, 8, 16, 24}) frame.pixels.push_back(static_cast<std::uint8_t>(color >> shift));
   }
@@ -23,13 +23,13 @@ Outcome solid_frame(std::uint32_t width, std::uint32_t height, std::uint32_t col
 }
 
 Outcome timeout() {
-  return {.kind = Outcome::Kind::timeout};
+  return {.kind = os::AcquireOutcome::timeout};
 }
 Outcome access_lost() {
-  return {.kind = Outcome::Kind::access_lost};
+  return {.kind = os::AcquireOutcome::access_lost};
 }
 Outcome failure() {
-  return {.kind = Outcome::Kind::error,
+  return {.kind = os::AcquireOutcome::error,
           .error = {"AcquireNextFrame", {0x887A0026, true, "The keyed mutex was abandoned.\r\n"}}};
 }
 Outcome unmappable_frame() {
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(DxgiSession, RemovesRowPadding) {
-  Outcome frame{.kind = Outcome::Kind::frame, .width = 2, .height = 4, .row_padding = 12};
+  Outcome frame{.kind = os::AcquireOutcome::frame, .width = 2, .height = 4, .row_padding = 12};
   for (std::uint8_t i = 0; i < 2 * 4 * 4; ++i) frame.pixels.push_back(i);
   const std::vector<std::uint8_t> unpadded = frame.pixels;
   script({frame});

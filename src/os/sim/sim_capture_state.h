@@ -67,8 +67,7 @@ struct SimGdiState {
 
 // One scripted answer of AcquireNextFrame, and for a frame, of the mapping that follows.
 struct SimAcquireOutcome {
-  enum class Kind { frame, timeout, access_lost, error };
-  Kind kind = Kind::frame;
+  os::AcquireOutcome kind = os::AcquireOutcome::frame;
   // frame: its size (0 x 0: the monitor's), BGRA pixels without padding (empty: painted from the
   // windows), padding bytes after each mapped row, and an error that fails the mapping.
   std::uint32_t width = 0;
@@ -76,7 +75,7 @@ struct SimAcquireOutcome {
   std::vector<std::uint8_t> pixels;
   std::uint32_t row_padding = 0;
   std::optional<os::DuplicationError> map_error;
-  os::DuplicationError error;  // error
+  os::DuplicationError error;  // when kind is error
 };
 
 // Desktop duplication: scripted outcomes, what the duplications were asked, and failure knobs.

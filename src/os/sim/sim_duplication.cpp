@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "os/sim/sim_framebuffer.h"
 
@@ -43,18 +44,9 @@ class SimOutputDuplication final : public os::OutputDuplication {
       next = std::move(state.script.front());
       state.script.pop_front();
     }
-    switch (next.kind) {
-      case SimAcquireOutcome::Kind::frame:
-        return hold_frame(std::move(next));
-      case SimAcquireOutcome::Kind::timeout:
-        return {os::AcquireOutcome::timeout, {}, {}};
-      case SimAcquireOutcome::Kind::access_lost:
-        lost_ = true;
-        return {os::AcquireOutcome::access_lost, {}, {}};
-      case SimAcquireOutcome::Kind::error:
-        break;
-    }
-    return {os::AcquireOutcome::error, {}, next.error};
+    if (next.kind == os::AcquireOutcome::frame) return hold_frame(std::move(next));
+    if (next.kind == os::AcquireOutcome::access_lost) lost_ = true;
+    return {next.kind, {}, std::move(next.error)};
   }
 
   std::expected<os::MappedFrame, os::DuplicationError> map_frame() override {

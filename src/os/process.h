@@ -28,8 +28,6 @@ class Process {
   virtual std::optional<std::u16string> environment_variable(std::u16string_view name) = 0;
   // The system's message for a Win32 error code (Linux: an errno value), or empty.
   virtual std::string system_message(std::uint32_t code) = 0;
-  // The system's message for an HRESULT, or empty.
-  virtual std::string hresult_message(std::uint32_t hresult) = 0;
 
   // Creates a folder and its missing parents; an existing folder is no error.
   virtual std::expected<void, OsError> create_directories(const std::filesystem::path& path) = 0;

@@ -30,7 +30,6 @@ class LoggedSleepProcess final : public os::Process {
     return real_.environment_variable(name);
   }
   std::string system_message(std::uint32_t code) override { return real_.system_message(code); }
-  std::string hresult_message(std::uint32_t hresult) override { return real_.hresult_message(hresult); }
   std::expected<void, os::OsError> create_directories(const std::filesystem::path& path) override {
     return real_.create_directories(path);
   }

@@ -25,7 +25,6 @@ class ScriptedProcess final : public os::Process {
     return name == u"PROGRAMDATA" ? program_data : std::nullopt;
   }
   std::string system_message(std::uint32_t code) override { return real_.system_message(code); }
-  std::string hresult_message(std::uint32_t code) override { return real_.hresult_message(code); }
   std::expected<void, os::OsError> create_directories(const std::filesystem::path& path) override {
     return real_.create_directories(path);
   }

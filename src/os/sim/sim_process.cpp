@@ -59,10 +59,6 @@ std::string SimProcess::system_message(std::uint32_t code) {
   return std::strerror(static_cast<int>(code));
 }
 
-std::string SimProcess::hresult_message(std::uint32_t) {
-  return {};
-}
-
 std::expected<void, os::OsError> SimProcess::create_directories(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);

@@ -13,7 +13,6 @@ class SimProcess final : public os::Process {
   std::optional<std::u16string> executable_path() override;
   std::optional<std::u16string> environment_variable(std::u16string_view name) override;
   std::string system_message(std::uint32_t code) override;
-  std::string hresult_message(std::uint32_t hresult) override;
   std::expected<void, os::OsError> create_directories(const std::filesystem::path& path) override;
   std::expected<void, os::OsError> write_file(const std::filesystem::path& path,
                                               std::string_view bytes) override;

@@ -113,10 +113,6 @@ std::string Win32Process::system_message(std::uint32_t code) {
   return format_system_message(code);
 }
 
-std::string Win32Process::hresult_message(std::uint32_t hresult) {
-  return format_system_message(hresult);
-}
-
 std::expected<void, os::OsError> Win32Process::create_directories(const std::filesystem::path& path) {
   return create_folder_chain(path.lexically_normal());
 }

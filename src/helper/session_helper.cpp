@@ -29,7 +29,8 @@ std::expected<void, std::string> run_session_helper(const PlatformFactory& make_
   if (!has_session_helper_switch(arguments)) return {};
   auto instance = make_platform();
   if (!instance) return std::unexpected(instance.error());
-  os::Platform& platform = (*instance)->platform();
+  const std::shared_ptr<os::PlatformInstance> owner = std::move(*instance);
+  os::Platform& platform = owner->platform();
   const auto requested = requested_status_path(arguments);
   auto default_path = prepare_default_status_path(platform.process);
   if (!default_path) return std::unexpected(default_path.error());
@@ -43,20 +44,22 @@ std::expected<void, std::string> run_session_helper(const PlatformFactory& make_
   auto runtime = build_runtime(platform.process);
   if (!runtime) return std::unexpected(runtime.error());
   return std::unexpected(
-      serve_session_helper(**runtime, platform, status_path, std::move(helper_binary), pid, started_at_ms));
+      serve_session_helper(**runtime, owner, status_path, std::move(helper_binary), pid, started_at_ms));
 }
 
-std::string serve_session_helper(boost::asio::io_context& io, os::Platform& platform,
+std::string serve_session_helper(boost::asio::io_context& io,
+                                 const std::shared_ptr<os::PlatformInstance>& owner,
                                  const std::filesystem::path& status_path,
                                  std::optional<std::string> helper_binary, std::uint32_t pid,
                                  std::int64_t started_at_ms) {
+  os::Platform& platform = owner->platform();
   auto server = HttpServer::bind_loopback(io, platform.process);
   if (!server) return server.error();
 
   const StatusInfo status{pid, started_at_ms, (*server)->port(), std::move(helper_binary)};
   if (auto written = write_status_file(platform.process, status_path, status); !written)
     return written.error();
-  if (auto started = start_status_refresher(platform.process, status_path, status); !started) {
+  if (auto started = start_status_refresher(platform.process, owner, status_path, status); !started) {
     return started.error();
   }
 

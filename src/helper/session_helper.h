@@ -26,8 +26,10 @@ std::expected<void, std::string> run_session_helper(const PlatformFactory& make_
                                                     const std::vector<std::u16string>& arguments);
 
 // Binds the loopback listener, publishes the status file, starts the background threads and
-// serves forever on the runtime, run by the calling thread. Returns only on failure.
-std::string serve_session_helper(boost::asio::io_context& io, os::Platform& platform,
+// serves forever on the runtime, run by the calling thread. Returns only on failure. The
+// background threads share `owner`, so the platform lives as long as they do.
+std::string serve_session_helper(boost::asio::io_context& io,
+                                 const std::shared_ptr<os::PlatformInstance>& owner,
                                  const std::filesystem::path& status_path,
                                  std::optional<std::string> helper_binary, std::uint32_t pid,
                                  std::int64_t started_at_ms);

@@ -51,14 +51,16 @@ std::expected<void, std::string> write_status_file(os::Process& process, const s
   return {};
 }
 
-std::expected<void, std::string> start_status_refresher(os::Process& process, std::filesystem::path path,
-                                                        StatusInfo info) {
-  return start_detached_thread([&process, path = std::move(path), info = std::move(info)] {
-    for (;;) {
-      (void)write_status_file(process, path, info);
-      process.sleep_ms(kRefreshIntervalMs);
-    }
-  });
+std::expected<void, std::string> start_status_refresher(os::Process& process,
+                                                        std::shared_ptr<const void> owner,
+                                                        std::filesystem::path path, StatusInfo info) {
+  return start_detached_thread(
+      [&process, owner = std::move(owner), path = std::move(path), info = std::move(info)] {
+        for (;;) {
+          (void)write_status_file(process, path, info);
+          process.sleep_ms(kRefreshIntervalMs);
+        }
+      });
 }
 
 }  // namespace sh

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -31,7 +32,9 @@ std::expected<void, std::string> write_status_file(os::Process& process, const s
                                                    const StatusInfo& info);
 
 // Starts the thread that rewrites the status file every 2 seconds for the life of the process.
-std::expected<void, std::string> start_status_refresher(os::Process& process, std::filesystem::path path,
-                                                        StatusInfo info);
+// `owner` keeps `process` alive for the thread, which outlives every other owner.
+std::expected<void, std::string> start_status_refresher(os::Process& process,
+                                                        std::shared_ptr<const void> owner,
+                                                        std::filesystem::path path, StatusInfo info);
 
 }  // namespace sh

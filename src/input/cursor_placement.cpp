@@ -17,17 +17,11 @@ std::int32_t normalise_axis(std::int32_t value, std::int32_t origin, std::int32_
   return static_cast<std::int32_t>(offset * kAbsoluteScale / last);
 }
 
-// The coordinates of the absolute move event for a virtual-screen point.
-struct NormalisedPoint {
-  std::int32_t dx = 0;
-  std::int32_t dy = 0;
-};
+}  // namespace
 
 NormalisedPoint normalise_to_virtual_screen(const os::VirtualScreen& screen, std::int32_t x, std::int32_t y) {
   return {normalise_axis(x, screen.x, screen.width), normalise_axis(y, screen.y, screen.height)};
 }
-
-}  // namespace
 
 std::expected<void, std::string> move_cursor(os::Input& input, os::Displays& displays, std::int32_t x,
                                              std::int32_t y) {

@@ -52,4 +52,16 @@ SendResult send_single_input(os::Input& input, const os::InputRecord& event) {
                          " events");
 }
 
+SendResult send_mouse_flags(os::Input& input, std::uint32_t flags) {
+  return send_single_input(input, mouse_flags_event(flags));
+}
+
+SendResult send_virtual_key(os::Input& input, std::uint16_t vk, bool up) {
+  return send_single_input(input, virtual_key_event(vk, up));
+}
+
+SendResult send_unicode_unit(os::Input& input, char16_t unit, bool up) {
+  return send_single_input(input, unicode_unit_event(unit, up));
+}
+
 }  // namespace sh

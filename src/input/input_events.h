@@ -41,4 +41,8 @@ os::InputRecord unicode_unit_event(char16_t unit, bool up);
 // One SendInput call with one record; fails unless the system inserted it.
 SendResult send_single_input(os::Input& input, const os::InputRecord& event);
 
+SendResult send_mouse_flags(os::Input& input, std::uint32_t flags);
+SendResult send_virtual_key(os::Input& input, std::uint16_t vk, bool up);
+SendResult send_unicode_unit(os::Input& input, char16_t unit, bool up);
+
 }  // namespace sh

@@ -19,8 +19,8 @@ std::size_t leading_character_size(std::string_view text) {
 
 SendResult type_character(os::Input& input, std::string_view character) {
   for (const char16_t unit : utf8_to_utf16(character)) {
-    if (auto down = send_single_input(input, unicode_unit_event(unit, false)); !down) return down;
-    if (auto up = send_single_input(input, unicode_unit_event(unit, true)); !up) return up;
+    if (auto down = send_unicode_unit(input, unit, false); !down) return down;
+    if (auto up = send_unicode_unit(input, unit, true); !up) return up;
   }
   return {};
 }

@@ -14,11 +14,11 @@ using Events = std::vector<sim::SimEvent>;
 class InputEventsTest : public InputTest {};
 
 TEST_F(InputEventsTest, EachBuilderSendsOneRecordWithExactlyItsFields) {
-  ASSERT_TRUE(send_single_input(platform_.input, mouse_flags_event(0x0002)));
-  ASSERT_TRUE(send_single_input(platform_.input, virtual_key_event(0x0D, false)));
-  ASSERT_TRUE(send_single_input(platform_.input, virtual_key_event(0x0D, true)));
-  ASSERT_TRUE(send_single_input(platform_.input, unicode_unit_event(u'\xE9', false)));
-  ASSERT_TRUE(send_single_input(platform_.input, unicode_unit_event(u'\xE9', true)));
+  ASSERT_TRUE(send_mouse_flags(platform_.input, 0x0002));
+  ASSERT_TRUE(send_virtual_key(platform_.input, 0x0D, false));
+  ASSERT_TRUE(send_virtual_key(platform_.input, 0x0D, true));
+  ASSERT_TRUE(send_unicode_unit(platform_.input, u'\xE9', false));
+  ASSERT_TRUE(send_unicode_unit(platform_.input, u'\xE9', true));
   ASSERT_TRUE(send_single_input(platform_.input, wheel_event(-360)));
   ASSERT_TRUE(send_single_input(platform_.input, absolute_move_event(65535, 12)));
   EXPECT_EQ(log(),
@@ -28,7 +28,7 @@ TEST_F(InputEventsTest, EachBuilderSendsOneRecordWithExactlyItsFields) {
 
 TEST_F(InputEventsTest, ARefusedEventReportsTheInsertedAndRequestedCounts) {
   fail_input_at(1);
-  const auto result = send_single_input(platform_.input, virtual_key_event(0x41, false));
+  const auto result = send_virtual_key(platform_.input, 0x41, false);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "SendInput sent 0 of 1 events");
   EXPECT_EQ(log(), Events{refused(key(0x41, 0))});

@@ -14,10 +14,10 @@
 
 #include <jpeglib.h>
 
-#include "capture/capture_reply.h"
-#include "capture/jpeg_encoder.h"
-#include "capture/rgb_image.h"
-#include "capture/triangle_resize.h"
+#include "capture/image/capture_reply.h"
+#include "capture/image/jpeg_encoder.h"
+#include "capture/image/rgb_image.h"
+#include "capture/image/triangle_resize.h"
 #include "common/base64.h"
 #include "common/compact_json.h"
 #include "desktop_image.h"

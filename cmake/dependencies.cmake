@@ -1,7 +1,15 @@
-# Third-party libraries, gathered behind one interface target.
+# Third-party libraries, gathered behind interface targets by what uses them:
+# helper_deps (threads, nlohmann::json) for every layer, helper_jpeg_deps (libjpeg-turbo) for the
+# image pipeline, helper_http_deps (Boost.Asio and Boost.Beast) for the HTTP layer and the tests.
 add_library(helper_deps INTERFACE)
+add_library(helper_jpeg_deps INTERFACE)
+add_library(helper_http_deps INTERFACE)
 find_package(Threads REQUIRED)
 target_link_libraries(helper_deps INTERFACE Threads::Threads)
+# Asio and Beast are compiled once, in http/asio_beast_library.cpp, instead of in every file
+# that includes them.
+target_compile_definitions(helper_http_deps INTERFACE BOOST_ASIO_SEPARATE_COMPILATION
+                                                      BOOST_BEAST_SEPARATE_COMPILATION)
 
 if(CMAKE_CROSSCOMPILING AND WIN32)
   # Header-only Boost and nlohmann::json are reached through a folder of links, so that the
@@ -17,11 +25,15 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   target_compile_definitions(helper_deps INTERFACE UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00
                                                    WIN32_LEAN_AND_MEAN NOMINMAX BOOST_ALL_NO_LIB)
   include(cmake/libjpeg_turbo_mingw.cmake)
-  target_link_libraries(helper_deps INTERFACE jpeg_static_mingw)
+  target_link_libraries(helper_jpeg_deps INTERFACE jpeg_static_mingw)
   target_link_options(helper_deps INTERFACE -static)
 else()
   find_package(Boost 1.74 REQUIRED)
   find_package(nlohmann_json 3.10 REQUIRED)
   find_package(JPEG REQUIRED)
-  target_link_libraries(helper_deps INTERFACE Boost::headers nlohmann_json::nlohmann_json JPEG::JPEG)
+  target_link_libraries(helper_deps INTERFACE nlohmann_json::nlohmann_json)
+  target_link_libraries(helper_http_deps INTERFACE Boost::headers)
+  target_link_libraries(helper_jpeg_deps INTERFACE JPEG::JPEG)
 endif()
+target_link_libraries(helper_http_deps INTERFACE helper_deps)
+target_link_libraries(helper_jpeg_deps INTERFACE helper_deps)

@@ -12,7 +12,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 file(GLOB windows_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
 add_executable(windows_tests ${windows_test_sources})
 target_include_directories(windows_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(windows_tests PRIVATE helper_platform helper_core gmock gtest gtest_main version)
+target_link_libraries(windows_tests PRIVATE helper_test_headers helper_platform helper_core gmock gtest gtest_main version)
 set_target_properties(windows_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 session_helper_warnings(windows_tests)
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/bgra_frame.h"
+#include "capture/image/bgra_frame.h"
 #include "desktop/monitor_entry.h"
 #include "os/duplication.h"
 

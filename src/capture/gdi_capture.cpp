@@ -12,7 +12,7 @@ namespace {
 // GDI objects made for one rectangle: the screen DC, a memory DC and the DIB section selected
 // into it, whose memory holds the rectangle's pixels in BgraFrame layout.
 struct GdiObjectSet {
-  ScreenRegion region;
+  Region region;
   os::GdiHandle screen_dc = 0;
   os::GdiHandle memory_dc = 0;
   os::GdiHandle bitmap = 0;
@@ -44,7 +44,7 @@ class GdiCaptureCache {
   ~GdiCaptureCache() { release(); }
 
   // The held set when `screen_copy` made it for `region`.
-  const GdiObjectSet* find(const os::ScreenCopy& screen_copy, const ScreenRegion& region) const {
+  const GdiObjectSet* find(const os::ScreenCopy& screen_copy, const Region& region) const {
     if (!set_ || set_->region != region || !made_by(screen_copy)) return nullptr;
     return &*set_;
   }
@@ -78,7 +78,7 @@ GdiCaptureCache& this_thread_cache() {
   return cache;
 }
 
-std::expected<std::size_t, std::string> gdi_byte_size(const ScreenRegion& region) {
+std::expected<std::size_t, std::string> gdi_byte_size(const Region& region) {
   constexpr std::uint64_t kMaxPixels = (std::uint64_t{1} << 62) - 1;
   const std::uint64_t pixels = std::uint64_t(region.width) * std::uint64_t(region.height);
   if (pixels > kMaxPixels || pixels > std::numeric_limits<std::size_t>::max() / 4)
@@ -94,8 +94,8 @@ std::string dib_section_failure(const os::DibSection& dib) {
 
 // Makes the screen DC, memory DC and selected DIB section for `region`; on a failure, what was
 // made so far is released again.
-std::expected<GdiObjectSet, std::string> create_objects(os::ScreenCopy& screen_copy,
-                                                        const ScreenRegion& region, std::size_t byte_size) {
+std::expected<GdiObjectSet, std::string> create_objects(os::ScreenCopy& screen_copy, const Region& region,
+                                                        std::size_t byte_size) {
   GdiObjectSet set{.region = region, .byte_size = byte_size};
   auto fail = [&](std::string text) {
     release_objects(screen_copy, set);
@@ -131,7 +131,7 @@ void draw_cursor(os::ScreenCopy& screen_copy, const GdiObjectSet& set) {
 }  // namespace
 
 std::expected<std::vector<std::uint8_t>, std::string> capture_gdi_region(
-    os::ScreenCopy& screen_copy, const ScreenRegion& region, std::vector<std::uint8_t> reused_pixels) {
+    os::ScreenCopy& screen_copy, const Region& region, std::vector<std::uint8_t> reused_pixels) {
   GdiCaptureCache& cache = this_thread_cache();
   const GdiObjectSet* set = cache.find(screen_copy, region);
   if (set == nullptr) {
@@ -150,10 +150,10 @@ std::expected<std::vector<std::uint8_t>, std::string> capture_gdi_region(
 
 std::expected<VirtualScreenPixels, std::string> capture_virtual_screen_gdi(
     os::Displays& displays, os::ScreenCopy& screen_copy, std::vector<std::uint8_t> reused_pixels) {
-  const os::VirtualScreen screen = displays.virtual_screen();
+  const Region screen = displays.virtual_screen();
   if (screen.width < 1 || screen.height < 1)
     return std::unexpected("Virtual screen metrics are not available");
-  const ScreenRegion region{screen.x, screen.y, screen.width, screen.height};
+  const Region region{screen.x, screen.y, screen.width, screen.height};
   auto pixels = capture_gdi_region(screen_copy, region, std::move(reused_pixels));
   if (!pixels) return std::unexpected(std::move(pixels.error()));
   return VirtualScreenPixels{region, std::move(*pixels)};
@@ -167,8 +167,8 @@ std::expected<BgraFrame, std::string> capture_monitor_gdi(os::ScreenCopy& screen
   constexpr std::int64_t kMaxSide = std::numeric_limits<std::int32_t>::max();
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
     return std::unexpected("Monitor bounds are invalid");
-  const ScreenRegion region{monitor.bounds.left, monitor.bounds.top, static_cast<std::int32_t>(width),
-                            static_cast<std::int32_t>(height)};
+  const Region region{monitor.bounds.left, monitor.bounds.top, static_cast<std::int32_t>(width),
+                      static_cast<std::int32_t>(height)};
   auto pixels = capture_gdi_region(screen_copy, region, std::move(reused_pixels));
   if (!pixels) return std::unexpected(std::move(pixels.error()));
   return BgraFrame{std::move(*pixels), static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),

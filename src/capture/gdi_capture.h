@@ -5,21 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "capture/bgra_frame.h"
+#include "capture/image/bgra_frame.h"
 #include "desktop/monitor_entry.h"
 #include "os/displays.h"
 #include "os/screen_copy.h"
 
 namespace sh {
-
-// A rectangle of the virtual screen.
-struct ScreenRegion {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  friend bool operator==(const ScreenRegion&, const ScreenRegion&) = default;
-};
 
 // Copies `region` (width and height positive) of the screen with the mouse cursor drawn in:
 // width x height BGRA pixels, rows top-down. Keeps the calling thread's GDI objects for the
@@ -27,10 +18,10 @@ struct ScreenRegion {
 // rectangle replaces them, and they are released when the thread ends. The result is written
 // into `reused_pixels`, a buffer of an earlier capture, so steady captures touch no fresh memory.
 std::expected<std::vector<std::uint8_t>, std::string> capture_gdi_region(
-    os::ScreenCopy& screen_copy, const ScreenRegion& region, std::vector<std::uint8_t> reused_pixels = {});
+    os::ScreenCopy& screen_copy, const Region& region, std::vector<std::uint8_t> reused_pixels = {});
 
 struct VirtualScreenPixels {
-  ScreenRegion region;  // the virtual screen as the system metrics give it
+  Region region;  // the virtual screen as the system metrics give it
   std::vector<std::uint8_t> pixels;
 };
 

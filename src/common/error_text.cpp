@@ -18,13 +18,13 @@ std::uint32_t hresult_from_win32(std::uint32_t code) {
   return (code & 0x0000FFFFu) | (7u << 16) | 0x80000000u;
 }
 
-std::string io_error_text(const os::OsError& error) {
+std::string io_error_text(const OsError& error) {
   std::string message = trim_end(error.message, "\r\n");
   if (error.code == 0 && !error.is_hresult) return message;
   return message + " (os error " + std::to_string(error.code) + ")";
 }
 
-std::string os_error_text(const os::OsError& error) {
+std::string os_error_text(const OsError& error) {
   if (error.code == 0 && !error.is_hresult) return error.message;
   const std::uint32_t hresult = error.is_hresult ? error.code : hresult_from_win32(error.code);
   std::string message = trim_end(error.message, " \t\r\n\f\v");

@@ -24,6 +24,11 @@ std::optional<std::string> system_text(std::u16string_view units);
 
 // Folds A-Z to a-z and leaves every other byte unchanged.
 std::string ascii_lower(std::string_view text);
+constexpr char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// Whether two texts are equal once A-Z are folded to a-z.
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 // The number of code points of valid UTF-8 text.
 std::size_t count_code_points(std::string_view text);

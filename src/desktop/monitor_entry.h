@@ -14,8 +14,8 @@ struct MonitorEntry {
   std::string id;
   std::optional<std::string> device_name;  // trimmed GDI device name; none when blank
   os::MonitorHandle handle = 0;
-  os::Rect bounds;     // rcMonitor
-  os::Rect work_area;  // rcWork
+  Rect bounds;     // rcMonitor
+  Rect work_area;  // rcWork
   bool is_primary = false;
   friend bool operator==(const MonitorEntry&, const MonitorEntry&) = default;
 };

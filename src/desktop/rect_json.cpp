@@ -13,7 +13,7 @@ std::int64_t extent(std::int32_t low, std::int32_t high) {
 
 }  // namespace
 
-nlohmann::json rect_json(const os::Rect& rect) {
+nlohmann::json rect_json(const Rect& rect) {
   return nlohmann::json{{"left", rect.left},
                         {"top", rect.top},
                         {"right", rect.right},

@@ -1,18 +1,26 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "common/json_reply.h"
-#include "helper/http_message.h"
-#include "helper/request_records.h"
-#include "helper/router.h"
+#include "helper/request/request_records.h"
+#include "http/json_response.h"
+#include "http/router.h"
 
 namespace sh {
+
+inline HttpReply rejection_reply(BodyRejection rejection) {
+  return plain_text_reply(rejection.status, std::move(rejection.text));
+}
 
 // The handler of a GET route: runs the worker inline and sends its envelope.
 template <class Worker>
 Router::Handler json_get_handler(Worker worker) {
-  return [worker = std::move(worker)](const HttpRequest&) { return json_response(to_envelope(worker())); };
+  return [worker = std::move(worker)](const HttpRequest& request) {
+    if (request.body_over_limit) return rejection_reply(oversized_body_rejection());
+    return json_response(to_envelope(worker()));
+  };
 }
 
 // The handler of a POST route: parses the record (or sends its rejection), runs the worker
@@ -20,8 +28,9 @@ Router::Handler json_get_handler(Worker worker) {
 template <class Record, class Worker>
 Router::Handler json_post_handler(Worker worker) {
   return [worker = std::move(worker)](const HttpRequest& request) {
-    auto record = parse_json_body<Record>(request.content_type, request.body);
-    if (!record) return plain_text_reply(record.error().status, std::move(record.error().text));
+    if (request.body_over_limit) return rejection_reply(oversized_body_rejection(request.content_type()));
+    auto record = parse_json_body<Record>(request.content_type(), request.body);
+    if (!record) return rejection_reply(std::move(record.error()));
     return json_response(to_envelope(worker(*record)));
   };
 }

@@ -58,9 +58,9 @@ void register_input_routes(Router& router, os::Platform& platform) {
 }  // namespace
 
 void register_routes(Router& router, os::Platform& platform, const StatusInfo& status) {
-  router.add(RouteMethod::get, "/healthz", [&platform, status](const HttpRequest&) {
-    return json_response(status_json(platform.process, status));
-  });
+  router.add(RouteMethod::get, "/healthz", json_get_handler([&platform, status] {
+               return JsonReply(status_json(platform.process, status));
+             }));
   register_desktop_query_routes(router, platform);
   register_activation_route(router, platform);
   register_input_routes(router, platform);

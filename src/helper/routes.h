@@ -1,7 +1,7 @@
 #pragma once
 
-#include "helper/router.h"
 #include "helper/status_file.h"
+#include "http/router.h"
 #include "os/platform.h"
 
 namespace sh {

@@ -4,11 +4,13 @@
 #include <boost/system/system_error.hpp>
 
 #include "common/text.h"
-#include "helper/asio_error_text.h"
 #include "helper/command_line.h"
-#include "helper/http_server.h"
+#include "helper/network_error_text.h"
+#include "helper/request/request_records.h"
 #include "helper/routes.h"
 #include "helper/status_file.h"
+#include "http/http_server.h"
+#include "http/network_error.h"
 
 namespace sh {
 namespace {
@@ -18,7 +20,7 @@ std::expected<std::unique_ptr<boost::asio::io_context>, std::string> build_runti
   try {
     return std::make_unique<boost::asio::io_context>(1);
   } catch (const boost::system::system_error& error) {
-    return std::unexpected(asio_error_text(process, error.code()));
+    return std::unexpected(network_error_text(process, network_error(error.code())));
   }
 }
 
@@ -53,8 +55,8 @@ std::string serve_session_helper(boost::asio::io_context& io,
                                  std::optional<std::string> helper_binary, std::uint32_t pid,
                                  std::int64_t started_at_ms) {
   os::Platform& platform = owner->platform();
-  auto server = HttpServer::bind_loopback(io, platform.process);
-  if (!server) return server.error();
+  auto server = HttpServer::bind_loopback(io);
+  if (!server) return network_error_text(platform.process, server.error());
 
   const StatusInfo status{pid, started_at_ms, (*server)->port(), std::move(helper_binary)};
   if (auto written = write_status_file(platform.process, status_path, status); !written)
@@ -65,7 +67,7 @@ std::string serve_session_helper(boost::asio::io_context& io,
 
   Router router;
   register_routes(router, platform, status);
-  (*server)->serve(router);
+  (*server)->serve(router, kMaxRequestBodyBytes);
   try {
     io.run();
   } catch (const std::exception& error) {

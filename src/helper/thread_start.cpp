@@ -12,7 +12,7 @@ std::expected<void, std::string> start_detached_thread(std::function<void()> bod
     std::thread(std::move(body)).detach();
   } catch (const std::system_error& error) {
     const auto code = static_cast<std::uint32_t>(error.code().value());
-    return std::unexpected(io_error_text(os::OsError{code, false, error.code().message()}));
+    return std::unexpected(io_error_text(OsError{code, false, error.code().message()}));
   }
   return {};
 }

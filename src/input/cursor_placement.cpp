@@ -19,14 +19,14 @@ std::int32_t normalise_axis(std::int32_t value, std::int32_t origin, std::int32_
 
 }  // namespace
 
-NormalisedPoint normalise_to_virtual_screen(const os::VirtualScreen& screen, std::int32_t x, std::int32_t y) {
+NormalisedPoint normalise_to_virtual_screen(const Region& screen, std::int32_t x, std::int32_t y) {
   return {normalise_axis(x, screen.x, screen.width), normalise_axis(y, screen.y, screen.height)};
 }
 
 std::expected<void, std::string> move_cursor(os::Input& input, os::Displays& displays, std::int32_t x,
                                              std::int32_t y) {
   if (input.set_cursor_pos(x, y)) return {};
-  const os::VirtualScreen screen = displays.virtual_screen();
+  const Region screen = displays.virtual_screen();
   if (screen.width < 2 || screen.height < 2) {
     return std::unexpected("SetCursorPos failed and virtual screen metrics are unavailable");
   }

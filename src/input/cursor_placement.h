@@ -15,7 +15,7 @@ struct NormalisedPoint {
   std::int32_t dx = 0;
   std::int32_t dy = 0;
 };
-NormalisedPoint normalise_to_virtual_screen(const os::VirtualScreen& screen, std::int32_t x, std::int32_t y);
+NormalisedPoint normalise_to_virtual_screen(const Region& screen, std::int32_t x, std::int32_t y);
 
 // Places the pointer at a virtual-screen point with SetCursorPos; when that fails, with one
 // absolute move event over the virtual screen.

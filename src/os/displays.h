@@ -17,14 +17,6 @@ struct MonitorInfo {
   std::array<char16_t, 32> device = {};  // szDevice, NUL-padded
 };
 
-// GetSystemMetrics of SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN, SM_CXVIRTUALSCREEN, SM_CYVIRTUALSCREEN.
-struct VirtualScreen {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-};
-
 // Display monitors and the virtual screen. Thread-safe (captures run on two threads).
 class Displays {
  public:
@@ -34,7 +26,8 @@ class Displays {
   virtual std::expected<std::vector<MonitorHandle>, OsError> enumerate_monitors() = 0;
   // GetMonitorInfoW with a MONITORINFOEXW; none when the call fails.
   virtual std::optional<MonitorInfo> monitor_info(MonitorHandle monitor) = 0;
-  virtual VirtualScreen virtual_screen() = 0;
+  // GetSystemMetrics of SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN, SM_CXVIRTUALSCREEN, SM_CYVIRTUALSCREEN.
+  virtual Region virtual_screen() = 0;
 };
 
 }  // namespace sh::os

@@ -5,15 +5,15 @@
 #include <memory>
 #include <thread>
 
-#include "helper/http_server.h"
-#include "helper/router.h"
+#include "http/http_server.h"
+#include "http/router.h"
 
 namespace sh::testing {
 
 // A helper HTTP server on a loopback port, served by a thread of its own for one test.
 class TestServer {
  public:
-  TestServer(Router router, os::Process& process);
+  explicit TestServer(Router router, std::size_t body_limit = 2 * 1024 * 1024);
   ~TestServer();
 
   std::uint16_t port() const { return server_->port(); }

@@ -1,11 +1,11 @@
-#include "capture/bgra_frame.h"
+#include "capture/image/bgra_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
 
-#include "capture/rgb_image.h"
+#include "capture/image/rgb_image.h"
 
 namespace sh {
 namespace {

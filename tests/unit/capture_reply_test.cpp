@@ -1,4 +1,4 @@
-#include "capture/capture_reply.h"
+#include "capture/image/capture_reply.h"
 
 #include <gtest/gtest.h>
 

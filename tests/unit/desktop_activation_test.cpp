@@ -109,7 +109,7 @@ TEST_F(ActivateWindowTest, AnUnknownWindowIsNotFoundAndNothingIsTouched) {
 }
 
 TEST_F(ActivateWindowTest, EnumerationFailureIsTheReplyError) {
-  state().enumerate_windows_error = os::OsError{8, false, "Not enough memory resources are available.\r\n"};
+  state().enumerate_windows_error = OsError{8, false, "Not enough memory resources are available.\r\n"};
   EXPECT_EQ(activate_window(windowing(), "1", std::nullopt),
             std::unexpected("Not enough memory resources are available. (0x80070008)"));
   EXPECT_TRUE(state().show_calls.empty());

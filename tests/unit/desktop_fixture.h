@@ -19,7 +19,7 @@ class DesktopTest : public ::testing::Test {
   os::Displays& displays() { return sim_->platform().displays; }
 
   // A visible top-level window.
-  void add_window(os::WindowHandle handle, std::u16string title, os::Rect rect = {0, 0, 100, 100},
+  void add_window(os::WindowHandle handle, std::u16string title, Rect rect = {0, 0, 100, 100},
                   std::uint32_t process_id = 7) {
     state().windows.push_back(
         sim::SimWindow{.handle = handle, .title = std::move(title), .rect = rect, .process_id = process_id});

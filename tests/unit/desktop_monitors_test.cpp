@@ -13,7 +13,7 @@ namespace {
 
 class MonitorTest : public testing::DesktopTest {
  protected:
-  void add_monitor(os::MonitorHandle handle, os::Rect bounds, bool primary, std::u16string device = u"") {
+  void add_monitor(os::MonitorHandle handle, Rect bounds, bool primary, std::u16string device = u"") {
     state().monitors.push_back(
         sim::SimMonitor{.handle = handle,
                         .monitor = bounds,
@@ -130,7 +130,7 @@ TEST_F(MonitorTest, VirtualScreenSpansEveryMonitor) {
   EXPECT_EQ(displays().virtual_screen().width, 0);
   add_monitor(1, {0, 0, 1920, 1080}, true);
   add_monitor(2, {-1280, -200, 0, 824}, false);
-  const os::VirtualScreen screen = displays().virtual_screen();
+  const Region screen = displays().virtual_screen();
   EXPECT_EQ((std::vector{screen.x, screen.y, screen.width, screen.height}),
             (std::vector{-1280, -200, 3200, 1280}));
 }

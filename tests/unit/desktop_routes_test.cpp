@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "helper/router.h"
 #include "helper/routes.h"
+#include "http/router.h"
+#include "support/route_requests.h"
 #include "support/sim_fixture.h"
 
 namespace sh {
@@ -44,11 +45,9 @@ class DesktopRoutesTest : public ::testing::Test {
  protected:
   DesktopRoutesTest() { register_routes(router_, sim_->platform(), StatusInfo{}); }
 
-  HttpReply get(const std::string& path) {
-    return router_.dispatch(HttpRequest{"GET", path, "", std::nullopt, ""});
-  }
+  HttpReply get(const std::string& path) { return router_.dispatch(testing::get_request(path)); }
   HttpReply post(const std::string& path, const std::string& body) {
-    return router_.dispatch(HttpRequest{"POST", path, "", "application/json", body});
+    return router_.dispatch(testing::post_request(path, body));
   }
   sim::SimWindowsState& state() { return sim_->desktop().windows; }
 
@@ -68,7 +67,7 @@ TEST_F(DesktopRoutesTest, Windows) {
             R"("className":"SimBrowser","id":"-300","isForeground":false,"processId":42,"processName":null,)"
             R"("title":"Start page - Browser"}]})");
 
-  state().enumerate_windows_error = os::OsError{5, false, "Access is denied.\r\n"};
+  state().enumerate_windows_error = OsError{5, false, "Access is denied.\r\n"};
   EXPECT_EQ(get("/windows").body, R"j({"error":"Access is denied. (0x80070005)","ok":false})j");
 }
 

@@ -42,7 +42,7 @@ TEST(SimScenarioTest, ReadsMonitorsWindowsAndForeground) {
   const sim::SimWindowsState& state = (*desktop)->windows;
   ASSERT_EQ(state.monitors.size(), 2u);
   EXPECT_EQ(state.monitors[0].device, u"\\\\.\\DISPLAY1");
-  EXPECT_EQ(state.monitors[1].work, (os::Rect{-1280, 0, 0, 1024}));
+  EXPECT_EQ(state.monitors[1].work, (Rect{-1280, 0, 0, 1024}));
   EXPECT_FALSE(state.monitors[1].primary);
   EXPECT_TRUE(state.monitors[1].info_fails);
   ASSERT_EQ(state.windows.size(), 3u);

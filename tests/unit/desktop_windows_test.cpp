@@ -73,12 +73,12 @@ TEST_F(WindowEnumerationTest, SkipsAWindowThatVanishesBeforeItsTitleIsRead) {
 
 TEST_F(WindowEnumerationTest, FailureIsTheSystemErrorText) {
   add_window(1, u"Editor");
-  state().enumerate_windows_error = os::OsError{5, false, "Access is denied.\r\n"};
+  state().enumerate_windows_error = OsError{5, false, "Access is denied.\r\n"};
   EXPECT_EQ(enumerate_windows(windowing()), std::unexpected("Access is denied. (0x80070005)"));
   EXPECT_EQ(list_windows(windowing()), std::unexpected("Access is denied. (0x80070005)"));
   EXPECT_EQ(find_window(windowing(), "1", std::nullopt), std::unexpected("Access is denied. (0x80070005)"));
 
-  state().enumerate_windows_error = os::OsError{1400, false, ""};
+  state().enumerate_windows_error = OsError{1400, false, ""};
   EXPECT_EQ(enumerate_windows(windowing()), std::unexpected("0x80070578"));
 }
 

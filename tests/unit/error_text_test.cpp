@@ -5,7 +5,8 @@
 #include <boost/asio/error.hpp>
 #include <cerrno>
 
-#include "helper/asio_error_text.h"
+#include "helper/network_error_text.h"
+#include "http/network_error.h"
 #include "os/sim/sim_process.h"
 
 namespace sh {
@@ -29,11 +30,11 @@ TEST(ErrorText, HresultFromWin32KeepsSuccessAndHresults) {
   EXPECT_EQ(hresult_from_win32(0x80004005u), 0x80004005u);
 }
 
-TEST(ErrorText, AsioErrorTextGivesSystemErrorsTheSystemMessageAndCode) {
+TEST(ErrorText, NetworkErrorTextGivesSystemErrorsTheSystemMessageAndCode) {
   sim::SimProcess process;
-  EXPECT_EQ(asio_error_text(process, {EACCES, boost::system::system_category()}),
+  EXPECT_EQ(network_error_text(process, network_error({EACCES, boost::system::system_category()})),
             "Permission denied (os error 13)");
-  EXPECT_EQ(asio_error_text(process, boost::asio::error::eof), "End of file");
+  EXPECT_EQ(network_error_text(process, network_error(boost::asio::error::eof)), "End of file");
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 namespace sh::testing {
 namespace {
 
-constexpr ScreenRegion kRegion{4, 4, 40, 40};
-constexpr ScreenRegion kOtherRegion{0, 0, 64, 48};
+constexpr Region kRegion{4, 4, 40, 40};
+constexpr Region kOtherRegion{0, 0, 64, 48};
 
 class GdiCapture : public CaptureTest {
  protected:
-  std::expected<std::vector<std::uint8_t>, std::string> capture(const ScreenRegion& region = kRegion) {
+  std::expected<std::vector<std::uint8_t>, std::string> capture(const Region& region = kRegion) {
     return capture_gdi_region(platform().screen_copy, region);
   }
   std::size_t live_objects() { return gdi().objects.size(); }
@@ -36,7 +36,7 @@ TEST_F(GdiCapture, CopiesTheRectangleAsTheScreenShowsIt) {
 
 TEST_F(GdiCapture, KeepsTheObjectsForOneRectangleAtATime) {
   struct Step {
-    ScreenRegion region;
+    Region region;
     std::uint32_t sets_created;
   };
   const Step steps[] = {{kRegion, 1}, {kRegion, 1}, {kOtherRegion, 2}, {kRegion, 3}};
@@ -100,11 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
         CreationFailure{"CreateDIBSectionWithLastError",
                         [](sim::SimGdiState& s) {
                           s.create_dib_section_error =
-                              os::OsError{8, false, "Not enough memory resources are available.\r\n"};
+                              OsError{8, false, "Not enough memory resources are available.\r\n"};
                         },
                         "CreateDIBSection failed: Not enough memory resources are available. (0x80070008)"},
         CreationFailure{"CreateDIBSectionWithoutLastError",
-                        [](sim::SimGdiState& s) { s.create_dib_section_error = os::OsError{}; },
+                        [](sim::SimGdiState& s) { s.create_dib_section_error = OsError{}; },
                         "CreateDIBSection failed"},
         CreationFailure{"CreateDIBSectionWithoutBits",
                         [](sim::SimGdiState& s) { s.dib_section_without_bits = true; },
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GdiCapture, CopiesTheWholeVirtualScreen) {
   const auto screen = capture_virtual_screen_gdi(platform().displays, platform().screen_copy);
   ASSERT_TRUE(screen) << screen.error();
-  EXPECT_EQ(screen->region, (ScreenRegion{0, 0, 97, 48}));
+  EXPECT_EQ(screen->region, (Region{0, 0, 97, 48}));
   ASSERT_EQ(screen->pixels.size(), 97u * 48 * 4);
   EXPECT_EQ(pixel_at(screen->pixels, 97, 10, 10), kRed);
   EXPECT_EQ(pixel_at(screen->pixels, 97, 96, 47), kBackground);
@@ -223,7 +223,7 @@ TEST_F(GdiCapture, CopiesAMonitorInItsOwnOddSize) {
 }
 
 TEST_F(GdiCapture, AnEmptyMonitorRectangleIsInvalidWithoutTouchingGdi) {
-  for (const os::Rect bounds : {os::Rect{10, 0, 10, 48}, os::Rect{0, 48, 64, 40}}) {
+  for (const Rect bounds : {Rect{10, 0, 10, 48}, Rect{0, 48, 64, 40}}) {
     MonitorEntry monitor = monitor_entry(0);
     monitor.bounds = bounds;
     EXPECT_EQ(capture_monitor_gdi(platform().screen_copy, monitor),

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "helper/route_handlers.h"
-#include "helper/router.h"
-#include "os/sim/sim_process.h"
+#include "http/router.h"
 #include "support/http_test_client.h"
 #include "support/test_server.h"
 
@@ -29,8 +28,7 @@ Router sample_router() {
 
 class HttpServerTest : public ::testing::Test {
  protected:
-  sim::SimProcess process_;
-  TestServer server_{sample_router(), process_};
+  TestServer server_{sample_router()};
 
   testing::RawResponse request(const std::string& raw, bool head = false) {
     HttpTestClient client(server_.port());

@@ -3,9 +3,10 @@
 #include <chrono>
 #include <string>
 
-#include "helper/router.h"
 #include "helper/routes.h"
+#include "http/router.h"
 #include "input_fixture.h"
+#include "support/route_requests.h"
 
 namespace sh::testing {
 namespace {
@@ -20,7 +21,7 @@ class InputRoutesTest : public ::testing::Test {
   }
 
   HttpReply post(std::string path, std::string body) {
-    return router_.dispatch(HttpRequest{"POST", std::move(path), "", "application/json", std::move(body)});
+    return router_.dispatch(post_request(std::move(path), std::move(body)));
   }
   const std::vector<sim::SimEvent>& log() { return sim_->desktop().input.log; }
 
@@ -75,7 +76,7 @@ TEST_F(InputRoutesTest, AWorkerFailureArrivesInTheEnvelope) {
 
 TEST_F(InputRoutesTest, ARejectedBodyReachesNoWorker) {
   EXPECT_EQ(post("/move", R"({"x":1})").status, 422u);
-  EXPECT_EQ(router_.dispatch(HttpRequest{"POST", "/type", "", "text/plain", R"({"text":"a"})"}).status, 415u);
+  EXPECT_EQ(router_.dispatch(post_request("/type", R"({"text":"a"})", "text/plain")).status, 415u);
   EXPECT_EQ(log(), Events{});
 }
 

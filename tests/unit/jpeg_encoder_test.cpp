@@ -1,4 +1,4 @@
-#include "capture/jpeg_encoder.h"
+#include "capture/image/jpeg_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include <jpeglib.h>
 
-#include "capture/libjpeg_compress.h"
+#include "capture/image/libjpeg_compress.h"
 
 namespace sh {
 namespace {

@@ -1,4 +1,4 @@
-#include "capture/jpeg_strips.h"
+#include "capture/image/jpeg_strips.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include <jpeglib.h>
 
-#include "capture/libjpeg_compress.h"
+#include "capture/image/libjpeg_compress.h"
 
 namespace sh {
 namespace {

@@ -1,4 +1,4 @@
-#include "helper/request_records.h"
+#include "helper/request/request_records.h"
 
 #include <gtest/gtest.h>
 

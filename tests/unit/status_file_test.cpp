@@ -19,17 +19,17 @@ class ScriptedProcess final : public os::Process {
 
   std::uint32_t process_id() override { return real_.process_id(); }
   std::uint64_t precise_system_time() override { return real_.precise_system_time(); }
-  std::expected<std::filesystem::path, os::OsError> temp_directory() override { return temp; }
+  std::expected<std::filesystem::path, OsError> temp_directory() override { return temp; }
   std::optional<std::u16string> executable_path() override { return real_.executable_path(); }
   std::optional<std::u16string> environment_variable(std::u16string_view name) override {
     return name == u"PROGRAMDATA" ? program_data : std::nullopt;
   }
   std::string system_message(std::uint32_t code) override { return real_.system_message(code); }
-  std::expected<void, os::OsError> create_directories(const std::filesystem::path& path) override {
+  std::expected<void, OsError> create_directories(const std::filesystem::path& path) override {
     return real_.create_directories(path);
   }
-  std::expected<void, os::OsError> write_file(const std::filesystem::path& path,
-                                              std::string_view bytes) override {
+  std::expected<void, OsError> write_file(const std::filesystem::path& path,
+                                          std::string_view bytes) override {
     return real_.write_file(path, bytes);
   }
   void sleep_ms(std::uint32_t milliseconds) override { real_.sleep_ms(milliseconds); }

@@ -1,4 +1,4 @@
-#include "capture/triangle_filter.h"
+#include "capture/image/triangle_filter.h"
 
 #include <gtest/gtest.h>
 

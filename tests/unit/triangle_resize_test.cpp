@@ -1,4 +1,4 @@
-#include "capture/triangle_resize.h"
+#include "capture/image/triangle_resize.h"
 
 #include <gtest/gtest.h>
 

@@ -72,7 +72,7 @@ TEST(Win32GdiCaptureTest, FindsTheWindowsColoursAtTheirPlaces) {
   ASSERT_TRUE(red.created());
   ASSERT_TRUE(green.created());
   Win32ScreenCopy screen_copy;
-  const ScreenRegion region{80, 80, 840, 340};
+  const Region region{80, 80, 840, 340};
   auto at = [&](const std::vector<std::uint8_t>& pixels, std::int32_t x, std::int32_t y) {
     return color_at(pixels, region.width, x - region.x, y - region.y);
   };

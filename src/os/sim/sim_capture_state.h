@@ -53,8 +53,8 @@ struct SimGdiState {
 
   bool get_dc_fails = false;
   bool create_compatible_dc_fails = false;
-  std::optional<os::OsError> create_dib_section_error;  // fails, leaving this as the last error
-  bool dib_section_without_bits = false;                // succeeds with a bitmap but no memory
+  std::optional<OsError> create_dib_section_error;  // fails, leaving this as the last error
+  bool dib_section_without_bits = false;            // succeeds with a bitmap but no memory
   bool select_object_fails = false;
   std::uint32_t bit_blt_failures = 0;  // the next n BitBlt calls fail
 

@@ -5,11 +5,10 @@
 
 namespace sh::sim {
 
-std::expected<std::vector<os::MonitorHandle>, os::OsError> SimDisplays::enumerate_monitors() {
+std::expected<std::vector<os::MonitorHandle>, OsError> SimDisplays::enumerate_monitors() {
   std::lock_guard lock(desktop_.mutex);
   const SimWindowsState& state = desktop_.windows;
-  if (state.enumerate_monitors_fails)
-    return std::unexpected(os::OsError{0, false, "EnumDisplayMonitors failed"});
+  if (state.enumerate_monitors_fails) return std::unexpected(OsError{0, false, "EnumDisplayMonitors failed"});
   std::vector<os::MonitorHandle> handles;
   for (const SimMonitor& monitor : state.monitors) handles.push_back(monitor.handle);
   return handles;
@@ -27,18 +26,18 @@ std::optional<os::MonitorInfo> SimDisplays::monitor_info(os::MonitorHandle monit
 }
 
 // The bounding rectangle of all monitors, as the system metrics report it.
-os::VirtualScreen SimDisplays::virtual_screen() {
+Region SimDisplays::virtual_screen() {
   std::lock_guard lock(desktop_.mutex);
   const auto& monitors = desktop_.windows.monitors;
   if (monitors.empty()) return {};
-  os::Rect bounds = monitors.front().monitor;
+  Rect bounds = monitors.front().monitor;
   for (const SimMonitor& monitor : monitors) {
     bounds.left = std::min(bounds.left, monitor.monitor.left);
     bounds.top = std::min(bounds.top, monitor.monitor.top);
     bounds.right = std::max(bounds.right, monitor.monitor.right);
     bounds.bottom = std::max(bounds.bottom, monitor.monitor.bottom);
   }
-  return os::VirtualScreen{bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
+  return Region{bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
 }  // namespace sh::sim

@@ -8,9 +8,9 @@ namespace sh::sim {
 class SimDisplays final : public os::Displays {
  public:
   explicit SimDisplays(SimDesktop& desktop) : desktop_(desktop) {}
-  std::expected<std::vector<os::MonitorHandle>, os::OsError> enumerate_monitors() override;
+  std::expected<std::vector<os::MonitorHandle>, OsError> enumerate_monitors() override;
   std::optional<os::MonitorInfo> monitor_info(os::MonitorHandle monitor) override;
-  os::VirtualScreen virtual_screen() override;
+  Region virtual_screen() override;
 
  private:
   SimDesktop& desktop_;

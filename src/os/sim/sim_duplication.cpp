@@ -61,15 +61,15 @@ class SimOutputDuplication final : public os::OutputDuplication {
   // Lays the frame's rows out as the mapping will show them, padding included.
   os::AcquireResult hold_frame(SimAcquireOutcome frame) {
     const SimMonitor* monitor = find_monitor(desktop_, monitor_);
-    const os::Rect bounds = monitor == nullptr ? os::Rect{} : monitor->monitor;
+    const Rect bounds = monitor == nullptr ? Rect{} : monitor->monitor;
     width_ = frame.width != 0 ? frame.width : static_cast<std::uint32_t>(bounds.right - bounds.left);
     height_ = frame.height != 0 ? frame.height : static_cast<std::uint32_t>(bounds.bottom - bounds.top);
     const std::size_t row_bytes = std::size_t{width_} * 4;
     row_pitch_ = static_cast<std::uint32_t>(row_bytes + frame.row_padding);
     mapped_.assign(std::size_t{row_pitch_} * height_, 0xEE);
     if (frame.pixels.empty()) {
-      const os::Rect area{bounds.left, bounds.top, bounds.left + static_cast<std::int32_t>(width_),
-                          bounds.top + static_cast<std::int32_t>(height_)};
+      const Rect area{bounds.left, bounds.top, bounds.left + static_cast<std::int32_t>(width_),
+                      bounds.top + static_cast<std::int32_t>(height_)};
       paint_screen(desktop_, area, mapped_.data(), row_pitch_);
     } else {
       for (std::size_t row = 0; row < height_; ++row)

@@ -7,7 +7,7 @@
 namespace sh::sim {
 namespace {
 
-void paint_children(const SimWindowsState& windows, os::WindowHandle parent, const os::Rect& area,
+void paint_children(const SimWindowsState& windows, os::WindowHandle parent, const Rect& area,
                     std::uint8_t* target, std::size_t stride) {
   for (const SimWindow& child : windows.windows | std::views::reverse) {
     if (child.parent != parent || !child.visible) continue;
@@ -18,7 +18,7 @@ void paint_children(const SimWindowsState& windows, os::WindowHandle parent, con
 
 }  // namespace
 
-void fill_rect(const os::Rect& area, const os::Rect& fill, std::uint32_t color, std::uint8_t* target,
+void fill_rect(const Rect& area, const Rect& fill, std::uint32_t color, std::uint8_t* target,
                std::size_t stride) {
   const std::int64_t left = std::max(area.left, fill.left);
   const std::int64_t right = std::min(area.right, fill.right);
@@ -35,7 +35,7 @@ void fill_rect(const os::Rect& area, const os::Rect& fill, std::uint32_t color, 
   }
 }
 
-void paint_screen(const SimDesktop& desktop, const os::Rect& area, std::uint8_t* target, std::size_t stride) {
+void paint_screen(const SimDesktop& desktop, const Rect& area, std::uint8_t* target, std::size_t stride) {
   fill_rect(area, area, desktop.capture.background_color, target, stride);
   paint_children(desktop.windows, 0, area, target, stride);
 }

@@ -17,8 +17,8 @@ namespace {
 
 constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
 
-os::OsError errno_error(int code) {
-  return os::OsError{static_cast<std::uint32_t>(code), false, std::strerror(code)};
+OsError errno_error(int code) {
+  return OsError{static_cast<std::uint32_t>(code), false, std::strerror(code)};
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ std::uint64_t SimProcess::precise_system_time() {
   return kUnixEpochAsFileTime + static_cast<std::uint64_t>(ticks);
 }
 
-std::expected<std::filesystem::path, os::OsError> SimProcess::temp_directory() {
+std::expected<std::filesystem::path, OsError> SimProcess::temp_directory() {
   const char* dir = std::getenv("TMPDIR");
   return std::filesystem::path(dir != nullptr && *dir != '\0' ? dir : "/tmp");
 }
@@ -59,15 +59,15 @@ std::string SimProcess::system_message(std::uint32_t code) {
   return std::strerror(static_cast<int>(code));
 }
 
-std::expected<void, os::OsError> SimProcess::create_directories(const std::filesystem::path& path) {
+std::expected<void, OsError> SimProcess::create_directories(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   if (ec) return std::unexpected(errno_error(ec.value()));
   return {};
 }
 
-std::expected<void, os::OsError> SimProcess::write_file(const std::filesystem::path& path,
-                                                        std::string_view bytes) {
+std::expected<void, OsError> SimProcess::write_file(const std::filesystem::path& path,
+                                                    std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return std::unexpected(errno_error(errno));
   while (!bytes.empty()) {

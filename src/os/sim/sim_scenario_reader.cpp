@@ -119,14 +119,12 @@ std::u16string ScenarioReader::text(const nlohmann::json& object, std::string_vi
   return utf8_to_utf16(value->get_ref<const std::string&>());
 }
 
-os::Rect ScenarioReader::rect(const nlohmann::json& object, std::string_view name,
-                              std::optional<os::Rect> fallback) {
+Rect ScenarioReader::rect(const nlohmann::json& object, std::string_view name, std::optional<Rect> fallback) {
   const nlohmann::json* value = required(object, name, fallback.has_value());
-  if (value == nullptr) return fallback.value_or(os::Rect{});
+  if (value == nullptr) return fallback.value_or(Rect{});
   Scope scope(*this, name);
   expect_object(*value, {"left", "top", "right", "bottom"});
-  return os::Rect{int32(*value, "left"), int32(*value, "top"), int32(*value, "right"),
-                  int32(*value, "bottom")};
+  return Rect{int32(*value, "left"), int32(*value, "top"), int32(*value, "right"), int32(*value, "bottom")};
 }
 
 std::uint32_t ScenarioReader::color(const nlohmann::json& object, std::string_view name,

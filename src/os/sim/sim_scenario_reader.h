@@ -35,8 +35,7 @@ class ScenarioReader {
   std::u16string text(const nlohmann::json& object, std::string_view name,
                       std::optional<std::u16string> fallback = std::nullopt);
   // {"left": L, "top": T, "right": R, "bottom": B}.
-  os::Rect rect(const nlohmann::json& object, std::string_view name,
-                std::optional<os::Rect> fallback = std::nullopt);
+  Rect rect(const nlohmann::json& object, std::string_view name, std::optional<Rect> fallback = std::nullopt);
   // "#RRGGBB" (opaque) or "#AARRGGBB", as 0xAARRGGBB.
   std::uint32_t color(const nlohmann::json& object, std::string_view name,
                       std::optional<std::uint32_t> fallback = std::nullopt);

@@ -131,7 +131,7 @@ bool SimScreenCopy::bit_blt(os::GdiHandle memory_dc, std::int32_t width, std::in
     return false;
   }
   ++gdi.counters.bit_blts;
-  const os::Rect area{x, y, x + std::min(width, dib->width), y + std::min(height, dib->height)};
+  const Rect area{x, y, x + std::min(width, dib->width), y + std::min(height, dib->height)};
   paint_screen(desktop_, area, dib->pixels.data(), std::size_t(dib->width) * 4);
   return true;
 }

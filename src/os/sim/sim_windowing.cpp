@@ -45,7 +45,7 @@ void move_to_top(SimWindowsState& state, os::WindowHandle window) {
 
 }  // namespace
 
-std::expected<std::vector<os::WindowHandle>, os::OsError> SimWindowing::enumerate_top_level() {
+std::expected<std::vector<os::WindowHandle>, OsError> SimWindowing::enumerate_top_level() {
   std::lock_guard lock(desktop_.mutex);
   const SimWindowsState& state = desktop_.windows;
   if (state.enumerate_windows_error) return std::unexpected(*state.enumerate_windows_error);
@@ -85,7 +85,7 @@ std::u16string SimWindowing::class_name(os::WindowHandle window, std::int32_t ca
   return found == nullptr ? std::u16string{} : copied_text(found->class_name, capacity);
 }
 
-std::optional<os::Rect> SimWindowing::window_rect(os::WindowHandle window) {
+std::optional<Rect> SimWindowing::window_rect(os::WindowHandle window) {
   std::lock_guard lock(desktop_.mutex);
   const SimWindow* found = desktop_.windows.find(window);
   if (found == nullptr) return std::nullopt;

@@ -15,7 +15,7 @@ struct SimWindow {
   os::WindowHandle parent = 0;  // 0 for a top-level window
   std::u16string title;
   std::u16string class_name;
-  os::Rect rect;  // screen coordinates, also for child windows
+  Rect rect;  // screen coordinates, also for child windows
   std::uint32_t process_id = 0;
   bool visible = true;               // the window's own style; shown only when its ancestors are too
   std::uint32_t color = 0xFF808080;  // fill colour, 0xAARRGGBB
@@ -23,8 +23,8 @@ struct SimWindow {
 
 struct SimMonitor {
   os::MonitorHandle handle = 0;
-  os::Rect monitor;
-  os::Rect work;
+  Rect monitor;
+  Rect work;
   bool primary = false;
   std::u16string device;    // GDI device name; only its first 32 units are reported
   bool info_fails = false;  // GetMonitorInfoW fails for this monitor
@@ -54,7 +54,7 @@ struct SimWindowsState {
   os::WindowHandle focus = 0;  // the window with the keyboard focus
   std::vector<SimShowCall> show_calls;
 
-  std::optional<os::OsError> enumerate_windows_error;  // EnumWindows fails with this
+  std::optional<OsError> enumerate_windows_error;  // EnumWindows fails with this
   std::optional<SimVanishingWindow> vanishing_window;
   bool enumerate_monitors_fails = false;
   bool set_foreground_refuses = false;

@@ -20,8 +20,8 @@ os::MonitorHandle to_handle(HMONITOR monitor) {
   return static_cast<os::MonitorHandle>(reinterpret_cast<std::intptr_t>(monitor));
 }
 
-os::Rect to_rect(const RECT& rect) {
-  return os::Rect{rect.left, rect.top, rect.right, rect.bottom};
+Rect to_rect(const RECT& rect) {
+  return Rect{rect.left, rect.top, rect.right, rect.bottom};
 }
 
 BOOL CALLBACK collect_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
@@ -31,7 +31,7 @@ BOOL CALLBACK collect_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
 
 }  // namespace
 
-std::expected<std::vector<os::MonitorHandle>, os::OsError> Win32Displays::enumerate_monitors() {
+std::expected<std::vector<os::MonitorHandle>, OsError> Win32Displays::enumerate_monitors() {
   std::vector<os::MonitorHandle> monitors;
   if (!EnumDisplayMonitors(nullptr, nullptr, collect_monitor, reinterpret_cast<LPARAM>(&monitors))) {
     return std::unexpected(last_error(GetLastError()));
@@ -48,9 +48,9 @@ std::optional<os::MonitorInfo> Win32Displays::monitor_info(os::MonitorHandle mon
   return result;
 }
 
-os::VirtualScreen Win32Displays::virtual_screen() {
-  return os::VirtualScreen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                           GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+Region Win32Displays::virtual_screen() {
+  return Region{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
 }  // namespace sh::win32

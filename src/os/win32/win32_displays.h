@@ -6,9 +6,9 @@ namespace sh::win32 {
 
 class Win32Displays final : public os::Displays {
  public:
-  std::expected<std::vector<os::MonitorHandle>, os::OsError> enumerate_monitors() override;
+  std::expected<std::vector<os::MonitorHandle>, OsError> enumerate_monitors() override;
   std::optional<os::MonitorInfo> monitor_info(os::MonitorHandle monitor) override;
-  os::VirtualScreen virtual_screen() override;
+  Region virtual_screen() override;
 };
 
 }  // namespace sh::win32

@@ -30,7 +30,7 @@ bool is_directory(const std::wstring& path) {
 }
 
 // CreateDirectoryW for the folder and each missing parent, outermost first.
-std::expected<void, os::OsError> create_folder_chain(const std::filesystem::path& path) {
+std::expected<void, OsError> create_folder_chain(const std::filesystem::path& path) {
   if (path.empty() || is_directory(path.native())) return {};
   const auto parent = path.parent_path();
   if (!parent.empty() && parent != path) {
@@ -56,8 +56,8 @@ std::string format_system_message(std::uint32_t code) {
   return utf16_to_utf8_lossy(to_u16(buffer.get(), length));
 }
 
-os::OsError last_error(std::uint32_t code) {
-  return os::OsError{code, false, format_system_message(code)};
+OsError last_error(std::uint32_t code) {
+  return OsError{code, false, format_system_message(code)};
 }
 
 std::uint32_t Win32Process::process_id() {
@@ -70,7 +70,7 @@ std::uint64_t Win32Process::precise_system_time() {
   return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-std::expected<std::filesystem::path, os::OsError> Win32Process::temp_directory() {
+std::expected<std::filesystem::path, OsError> Win32Process::temp_directory() {
   using GetTempPath2Fn = DWORD(WINAPI*)(DWORD, LPWSTR);
   // GetTempPath2W exists only on newer systems; look it up at run time.
   auto* get_temp_path2 = reinterpret_cast<GetTempPath2Fn>(
@@ -113,12 +113,12 @@ std::string Win32Process::system_message(std::uint32_t code) {
   return format_system_message(code);
 }
 
-std::expected<void, os::OsError> Win32Process::create_directories(const std::filesystem::path& path) {
+std::expected<void, OsError> Win32Process::create_directories(const std::filesystem::path& path) {
   return create_folder_chain(path.lexically_normal());
 }
 
-std::expected<void, os::OsError> Win32Process::write_file(const std::filesystem::path& path,
-                                                          std::string_view bytes) {
+std::expected<void, OsError> Win32Process::write_file(const std::filesystem::path& path,
+                                                      std::string_view bytes) {
   HANDLE file =
       CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

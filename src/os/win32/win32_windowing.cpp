@@ -29,7 +29,7 @@ std::u16string copied_units(const std::vector<wchar_t>& buffer, int copied) {
 
 }  // namespace
 
-std::expected<std::vector<os::WindowHandle>, os::OsError> Win32Windowing::enumerate_top_level() {
+std::expected<std::vector<os::WindowHandle>, OsError> Win32Windowing::enumerate_top_level() {
   std::vector<os::WindowHandle> windows;
   if (!EnumWindows(collect_window, reinterpret_cast<LPARAM>(&windows))) {
     return std::unexpected(last_error(GetLastError()));
@@ -57,10 +57,10 @@ std::u16string Win32Windowing::class_name(os::WindowHandle window, std::int32_t 
   return copied_units(buffer, GetClassNameW(to_hwnd(window), buffer.data(), capacity));
 }
 
-std::optional<os::Rect> Win32Windowing::window_rect(os::WindowHandle window) {
+std::optional<Rect> Win32Windowing::window_rect(os::WindowHandle window) {
   RECT rect{};
   if (!GetWindowRect(to_hwnd(window), &rect)) return std::nullopt;
-  return os::Rect{rect.left, rect.top, rect.right, rect.bottom};
+  return Rect{rect.left, rect.top, rect.right, rect.bottom};
 }
 
 std::uint32_t Win32Windowing::window_process_id(os::WindowHandle window) {

@@ -6,12 +6,12 @@ namespace sh::win32 {
 
 class Win32Windowing final : public os::Windowing {
  public:
-  std::expected<std::vector<os::WindowHandle>, os::OsError> enumerate_top_level() override;
+  std::expected<std::vector<os::WindowHandle>, OsError> enumerate_top_level() override;
   bool is_visible(os::WindowHandle window) override;
   std::int32_t window_text_length(os::WindowHandle window) override;
   std::u16string window_text(os::WindowHandle window, std::int32_t capacity) override;
   std::u16string class_name(os::WindowHandle window, std::int32_t capacity) override;
-  std::optional<os::Rect> window_rect(os::WindowHandle window) override;
+  std::optional<Rect> window_rect(os::WindowHandle window) override;
   std::uint32_t window_process_id(os::WindowHandle window) override;
   os::WindowHandle foreground_window() override;
   bool set_foreground_window(os::WindowHandle window) override;

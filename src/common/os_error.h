@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sh {
+
+// A failed system call. `code` is a Win32 error code (an errno value on Linux), or an HRESULT
+// when `is_hresult` is set (0 when the failure has no system code). `message` is the system's
+// own message for the code, as the system gives it (possibly with trailing line breaks), or the
+// description of a failure that has no code.
+struct OsError {
+  std::uint32_t code = 0;
+  bool is_hresult = false;
+  std::string message;
+};
+
+}  // namespace sh

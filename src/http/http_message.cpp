@@ -1,0 +1,54 @@
+#include "http/http_message.h"
+
+#include "common/text.h"
+
+namespace sh {
+void HttpHeaders::add(std::string name, std::string value) {
+  fields_.emplace_back(std::move(name), std::move(value));
+}
+
+std::optional<std::string_view> HttpHeaders::find(std::string_view name) const {
+  for (const auto& [field, value] : fields_) {
+    if (equal_ignoring_ascii_case(field, name)) return value;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string_view> HttpHeaders::find_all(std::string_view name) const {
+  std::vector<std::string_view> values;
+  for (const auto& [field, value] : fields_) {
+    if (equal_ignoring_ascii_case(field, name)) values.emplace_back(value);
+  }
+  return values;
+}
+
+void HttpBody::append(std::string part) {
+  size_ += part.size();
+  if (!part.empty()) parts_.push_back(std::move(part));
+}
+
+std::string HttpBody::joined() const {
+  std::string text;
+  text.reserve(size_);
+  for (const std::string& part : parts_) text += part;
+  return text;
+}
+
+bool operator==(const HttpBody& body, std::string_view text) {
+  if (body.size_ != text.size()) return false;
+  for (const std::string& part : body.parts_) {
+    if (!text.starts_with(part)) return false;
+    text.remove_prefix(part.size());
+  }
+  return true;
+}
+
+HttpReply plain_text_reply(unsigned status, std::string text) {
+  HttpReply reply;
+  reply.status = status;
+  reply.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+  reply.body = HttpBody(std::move(text));
+  return reply;
+}
+
+}  // namespace sh

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace sh {
+
+// Header fields in the order they arrived; names compare without regard to ASCII case, and a
+// repeated field keeps every occurrence.
+class HttpHeaders {
+ public:
+  void add(std::string name, std::string value);
+  // The value of the first field named `name`, or none.
+  std::optional<std::string_view> find(std::string_view name) const;
+  // The values of every field named `name`, in order.
+  std::vector<std::string_view> find_all(std::string_view name) const;
+  const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> fields_;
+};
+
+// A parsed request, free of the HTTP library's types.
+struct HttpRequest {
+  std::string method;  // as sent, e.g. "GET"
+  std::string path;    // the target before '?'
+  std::string query;   // the target after '?', empty when none
+  HttpHeaders headers;
+  std::string body;
+  unsigned version = 11;  // 10 for HTTP/1.0, 11 for HTTP/1.1
+  // The body exceeded the server's limit and was not read; `body` is then empty.
+  bool body_over_limit = false;
+
+  std::optional<std::string_view> content_type() const { return headers.find("Content-Type"); }
+};
+
+// A reply body: byte strings sent one after another without being joined, so a large reply (a
+// JSON head, a long base64 text, the JSON tail) is never assembled into one more string.
+class HttpBody {
+ public:
+  HttpBody() = default;
+  HttpBody(std::string text) { append(std::move(text)); }  // NOLINT: a body is often one text
+
+  void append(std::string part);
+  std::size_t size() const { return size_; }
+  const std::vector<std::string>& parts() const { return parts_; }
+  // The whole body as one string (tests, small bodies).
+  std::string joined() const;
+
+  friend bool operator==(const HttpBody& body, std::string_view text);
+  friend std::ostream& operator<<(std::ostream& out, const HttpBody& body) { return out << body.joined(); }
+
+ private:
+  std::vector<std::string> parts_;
+  std::size_t size_ = 0;
+};
+
+class ConnectionTakeover;
+
+struct HttpReply {
+  unsigned status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;
+  HttpBody body;
+  // When set, the server writes nothing for this request and hands the connection to the
+  // takeover instead (a protocol upgrade, which writes its own 101 reply).
+  std::shared_ptr<ConnectionTakeover> takeover;
+};
+
+// A plain-text reply (rejections): Content-Type text/plain; charset=utf-8.
+HttpReply plain_text_reply(unsigned status, std::string text);
+
+}  // namespace sh

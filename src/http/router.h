@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "http/http_message.h"
+
+namespace sh {
+
+enum class RouteMethod { get, post };
+
+// The route table: exact paths, one method each; a GET route also answers HEAD.
+class Router {
+ public:
+  using Handler = std::function<HttpReply(const HttpRequest&)>;
+
+  void add(RouteMethod method, std::string path, Handler handler);
+
+  struct Route {
+    RouteMethod method;
+    std::string path;
+    Handler handler;
+  };
+  // The route for a path, or null.
+  const Route* find(std::string_view path) const;
+  // Whether a route answers a method (GET routes answer HEAD too).
+  static bool allows(const Route& route, std::string_view method);
+  // The Allow header value of a route.
+  static std::string_view allow_header(const Route& route);
+  // Routes a request: the handler's reply, 404 with an empty body, or 405 with Allow.
+  HttpReply dispatch(const HttpRequest& request) const;
+
+  const std::vector<Route>& routes() const { return routes_; }
+
+ private:
+  std::vector<Route> routes_;
+};
+
+}  // namespace sh

@@ -57,9 +57,10 @@ void register_input_routes(Router& router, os::Platform& platform) {
 
 }  // namespace
 
-void register_routes(Router& router, os::Platform& platform, const StatusInfo& status) {
+void register_routes(Router& router, os::Platform& platform, [[maybe_unused]] HelperState& state,
+                     const StatusInfo& status) {
   router.add(RouteMethod::get, "/healthz", json_get_handler([&platform, status] {
-               return JsonReply(status_json(platform.process, status));
+               return JsonReply(status_json(platform.clock, status));
              }));
   register_desktop_query_routes(router, platform);
   register_activation_route(router, platform);

@@ -4,7 +4,9 @@
 #include <boost/system/system_error.hpp>
 
 #include "common/text.h"
+#include "helper/background_loop.h"
 #include "helper/command_line.h"
+#include "helper/helper_state.h"
 #include "helper/network_error_text.h"
 #include "helper/request/request_records.h"
 #include "helper/routes.h"
@@ -31,42 +33,42 @@ std::expected<void, std::string> run_session_helper(const PlatformFactory& make_
   if (!has_session_helper_switch(arguments)) return {};
   auto instance = make_platform();
   if (!instance) return std::unexpected(instance.error());
-  const std::shared_ptr<os::PlatformInstance> owner = std::move(*instance);
-  os::Platform& platform = owner->platform();
+  os::Platform& platform = (*instance)->platform();
   const auto requested = requested_status_path(arguments);
   auto default_path = prepare_default_status_path(platform.process);
   if (!default_path) return std::unexpected(default_path.error());
   const std::filesystem::path status_path = requested ? path_from_utf16(*requested) : *default_path;
 
   const std::uint32_t pid = platform.process.process_id();
-  const std::int64_t started_at_ms = unix_time_ms(platform.process);
+  const std::int64_t started_at_ms = unix_time_ms(platform.clock);
   std::optional<std::string> helper_binary;
   if (auto executable = platform.process.executable_path()) helper_binary = utf16_to_utf8_lossy(*executable);
 
   auto runtime = build_runtime(platform.process);
   if (!runtime) return std::unexpected(runtime.error());
   return std::unexpected(
-      serve_session_helper(**runtime, owner, status_path, std::move(helper_binary), pid, started_at_ms));
+      serve_session_helper(**runtime, platform, status_path, std::move(helper_binary), pid, started_at_ms));
 }
 
-std::string serve_session_helper(boost::asio::io_context& io,
-                                 const std::shared_ptr<os::PlatformInstance>& owner,
+std::string serve_session_helper(boost::asio::io_context& io, os::Platform& platform,
                                  const std::filesystem::path& status_path,
                                  std::optional<std::string> helper_binary, std::uint32_t pid,
                                  std::int64_t started_at_ms) {
-  os::Platform& platform = owner->platform();
   auto server = HttpServer::bind_loopback(io);
   if (!server) return network_error_text(platform.process, server.error());
 
   const StatusInfo status{pid, started_at_ms, (*server)->port(), std::move(helper_binary)};
-  if (auto written = write_status_file(platform.process, status_path, status); !written)
+  if (auto written = write_status_file(platform.process, platform.clock, status_path, status); !written) {
     return written.error();
-  if (auto started = start_status_refresher(platform.process, owner, status_path, status); !started) {
-    return started.error();
   }
+  StatusRefresher status_refresher(platform.process, platform.clock, status_path, status);
+  auto status_loop = BackgroundLoop::start(
+      platform.clock, [&status_refresher](os::MonotonicTime now) { return status_refresher.refresh(now); });
+  if (!status_loop) return status_loop.error();
 
+  HelperState state(platform);
   Router router;
-  register_routes(router, platform, status);
+  register_routes(router, platform, state, status);
   (*server)->serve(router, kMaxRequestBodyBytes);
   try {
     io.run();

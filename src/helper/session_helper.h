@@ -25,11 +25,10 @@ using PlatformFactory = std::function<std::expected<std::unique_ptr<os::Platform
 std::expected<void, std::string> run_session_helper(const PlatformFactory& make_platform,
                                                     const std::vector<std::u16string>& arguments);
 
-// Binds the loopback listener, publishes the status file, starts the background threads and
-// serves forever on the runtime, run by the calling thread. Returns only on failure. The
-// background threads share `owner`, so the platform lives as long as they do.
-std::string serve_session_helper(boost::asio::io_context& io,
-                                 const std::shared_ptr<os::PlatformInstance>& owner,
+// Binds the loopback listener, publishes the status file, starts the background threads, makes
+// the helper's long-lived state and serves forever on the runtime, run by the calling thread.
+// Returns only on failure, after stopping the background threads.
+std::string serve_session_helper(boost::asio::io_context& io, os::Platform& platform,
                                  const std::filesystem::path& status_path,
                                  std::optional<std::string> helper_binary, std::uint32_t pid,
                                  std::int64_t started_at_ms);

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
+#include "os/clock.h"
 #include "os/process.h"
 
 namespace sh {
@@ -21,20 +21,31 @@ struct StatusInfo {
 };
 
 // Whole milliseconds since the Unix epoch from the precise system time; 0 before the epoch.
-std::int64_t unix_time_ms(os::Process& process);
-std::int64_t unix_time_ms_from_file_time(std::uint64_t file_time);
+std::int64_t unix_time_ms(os::Clock& clock);
 
 // The status object; `updatedAt` is stamped now.
-nlohmann::json status_json(os::Process& process, const StatusInfo& info);
+nlohmann::json status_json(os::Clock& clock, const StatusInfo& info);
 
 // Creates the file's folder when missing and replaces the file with the pretty status object.
-std::expected<void, std::string> write_status_file(os::Process& process, const std::filesystem::path& path,
-                                                   const StatusInfo& info);
+std::expected<void, std::string> write_status_file(os::Process& process, os::Clock& clock,
+                                                   const std::filesystem::path& path, const StatusInfo& info);
 
-// Starts the thread that rewrites the status file every 2 seconds for the life of the process.
-// `owner` keeps `process` alive for the thread, which outlives every other owner.
-std::expected<void, std::string> start_status_refresher(os::Process& process,
-                                                        std::shared_ptr<const void> owner,
-                                                        std::filesystem::path path, StatusInfo info);
+// The status refresher's work: the file rewritten every 2 seconds for the life of the process.
+class StatusRefresher {
+ public:
+  static constexpr std::chrono::milliseconds kInterval{2000};
+
+  StatusRefresher(os::Process& process, os::Clock& clock, std::filesystem::path path, StatusInfo info);
+
+  // One round at `now`: rewrites the file, recreating its folder; a failure is left for the next
+  // round to mend. Returns when the next round is due.
+  os::MonotonicTime refresh(os::MonotonicTime now);
+
+ private:
+  os::Process& process_;
+  os::Clock& clock_;
+  std::filesystem::path path_;
+  StatusInfo info_;
+};
 
 }  // namespace sh

@@ -5,6 +5,7 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <memory>
 #include <string>
 
 #include "http/http_message.h"
@@ -20,11 +21,12 @@ struct TakenConnection {
 
 // What a route puts into its reply to own the connection from then on (a protocol upgrade). The
 // server writes nothing for the request and runs `run` as the connection's task on the runtime
-// thread; the connection ends when it returns.
+// thread; the connection ends when it returns. The connection comes behind a pointer because GCC 12
+// copies a coroutine's by-value class parameters bytewise, which breaks short strings.
 class ConnectionTakeover {
  public:
   virtual ~ConnectionTakeover() = default;
-  virtual boost::asio::awaitable<void> run(TakenConnection connection) = 0;
+  virtual boost::asio::awaitable<void> run(std::unique_ptr<TakenConnection> connection) = 0;
 };
 
 }  // namespace sh

@@ -105,7 +105,7 @@ asio::awaitable<void> serve_connection(tcp::socket socket, const Router& router,
       const auto pending = buffer.data();
       std::string leftover(static_cast<const char*>(pending.data()), pending.size());
       co_await reply.takeover->run(
-          TakenConnection{std::move(socket), std::move(leftover), std::move(request)});
+          std::make_unique<TakenConnection>(std::move(socket), std::move(leftover), std::move(request)));
       co_return;
     }
     ec = co_await write_reply(socket, reply, request.version, keep_alive, head);

@@ -13,16 +13,16 @@ constexpr std::uint32_t kPasteSettleMs = 30;
 }  // namespace
 
 std::expected<void, std::string> paste_text(os::Platform& platform, std::string_view text) {
-  const auto saved = read_clipboard_text(platform.clipboard, platform.process);
+  const auto saved = read_clipboard_text(platform.clipboard, platform.clock);
   if (!saved)
     return std::unexpected("Failed to snapshot clipboard text before remote paste: " + saved.error());
-  if (auto staged = write_clipboard_text(platform.clipboard, platform.process, text); !staged) {
+  if (auto staged = write_clipboard_text(platform.clipboard, platform.clock, text); !staged) {
     return std::unexpected("Failed to stage clipboard text for remote paste: " + staged.error());
   }
-  platform.process.sleep_ms(kPasteSettleMs);
+  platform.clock.sleep_ms(kPasteSettleMs);
   auto pasted = press_chord(platform.input, "ctrl+v");
-  platform.process.sleep_ms(kPasteSettleMs);
-  if (*saved) static_cast<void>(write_clipboard_text(platform.clipboard, platform.process, **saved));
+  platform.clock.sleep_ms(kPasteSettleMs);
+  if (*saved) static_cast<void>(write_clipboard_text(platform.clipboard, platform.clock, **saved));
   return pasted;
 }
 

@@ -30,19 +30,19 @@ class OpenClipboard {
   os::Clipboard& clipboard_;
 };
 
-bool open_with_retries(os::Clipboard& clipboard, os::Process& process) {
+bool open_with_retries(os::Clipboard& clipboard, os::Clock& clock) {
   for (int attempt = 1;; ++attempt) {
     if (clipboard.open()) return true;
     if (attempt == kOpenAttempts) return false;
-    process.sleep_ms(kOpenRetryPauseMs);
+    clock.sleep_ms(kOpenRetryPauseMs);
   }
 }
 
 }  // namespace
 
 std::expected<std::optional<std::string>, std::string> read_clipboard_text(os::Clipboard& clipboard,
-                                                                           os::Process& process) {
-  if (!open_with_retries(clipboard, process)) return std::unexpected(std::string(kHeldByAnotherParty));
+                                                                           os::Clock& clock) {
+  if (!open_with_retries(clipboard, clock)) return std::unexpected(std::string(kHeldByAnotherParty));
   const OpenClipboard open(clipboard);
   const auto units = clipboard.read_unicode_text();
   if (!units) return std::optional<std::string>();
@@ -51,9 +51,9 @@ std::expected<std::optional<std::string>, std::string> read_clipboard_text(os::C
   return text;
 }
 
-std::expected<void, std::string> write_clipboard_text(os::Clipboard& clipboard, os::Process& process,
+std::expected<void, std::string> write_clipboard_text(os::Clipboard& clipboard, os::Clock& clock,
                                                       std::string_view text) {
-  if (!open_with_retries(clipboard, process)) return std::unexpected(std::string(kHeldByAnotherParty));
+  if (!open_with_retries(clipboard, clock)) return std::unexpected(std::string(kHeldByAnotherParty));
   const OpenClipboard open(clipboard);
   if (!clipboard.write_unicode_text(utf8_to_utf16(text))) return std::unexpected(std::string(kNotPlaced));
   return {};

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "os/clipboard.h"
-#include "os/process.h"
+#include "os/clock.h"
 
 namespace sh {
 
@@ -15,9 +15,9 @@ namespace sh {
 
 // The text as UTF-8; none when the clipboard holds no readable Unicode text.
 std::expected<std::optional<std::string>, std::string> read_clipboard_text(os::Clipboard& clipboard,
-                                                                           os::Process& process);
+                                                                           os::Clock& clock);
 // Empties the clipboard and places the text as its only format.
-std::expected<void, std::string> write_clipboard_text(os::Clipboard& clipboard, os::Process& process,
+std::expected<void, std::string> write_clipboard_text(os::Clipboard& clipboard, os::Clock& clock,
                                                       std::string_view text);
 
 }  // namespace sh

@@ -49,7 +49,7 @@ JsonReply pointer_drag(os::Platform& platform, std::int32_t start_x, std::int32_
     auto moved = move_cursor(platform.input, platform.displays, interpolate(start_x, end_x, t),
                              interpolate(start_y, end_y, t));
     if (!moved) return std::unexpected(std::move(moved.error()));
-    platform.process.sleep_ms(kDragStepPauseMs);
+    platform.clock.sleep_ms(kDragStepPauseMs);
   }
   if (auto up = held.button_up(button); !up) return std::unexpected(std::move(up.error()));
   return nlohmann::json{{"button", button.name}, {"endX", end_x},      {"endY", end_y},

@@ -40,7 +40,7 @@ JsonReply pointer_click(os::Platform& platform, std::int32_t x, std::int32_t y, 
   HeldInputs held(platform.input);
   if (auto clicked = click_once(held, button); !clicked) return std::unexpected(std::move(clicked.error()));
   if (double_click) {
-    platform.process.sleep_ms(kDoubleClickPauseMs);
+    platform.clock.sleep_ms(kDoubleClickPauseMs);
     if (auto clicked = click_once(held, button); !clicked) return std::unexpected(std::move(clicked.error()));
   }
   return nlohmann::json{{"button", button.name},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "os/clipboard.h"
+#include "os/clock.h"
 #include "os/displays.h"
 #include "os/duplication.h"
 #include "os/input.h"
@@ -17,6 +18,7 @@ namespace sh::os {
 // One of each facility. The objects outlive every request and thread of the program.
 struct Platform {
   Process& process;
+  Clock& clock;
   Windowing& windowing;
   Displays& displays;
   ScreenCopy& screen_copy;

@@ -18,8 +18,6 @@ class Process {
   virtual ~Process() = default;
 
   virtual std::uint32_t process_id() = 0;
-  // The precise system time: 100-nanosecond intervals since 1601-01-01 UTC.
-  virtual std::uint64_t precise_system_time() = 0;
   // The system temporary directory as the platform reports it.
   virtual std::expected<std::filesystem::path, OsError> temp_directory() = 0;
   // The running executable's path, as UTF-16 units (possibly with unpaired surrogates).
@@ -34,8 +32,6 @@ class Process {
   // Replaces a file's content: create-or-truncate, sharing read, write and delete with others.
   virtual std::expected<void, OsError> write_file(const std::filesystem::path& path,
                                                   std::string_view bytes) = 0;
-
-  virtual void sleep_ms(std::uint32_t milliseconds) = 0;
 };
 
 }  // namespace sh::os

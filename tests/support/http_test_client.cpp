@@ -58,6 +58,15 @@ RawResponse HttpTestClient::read_response(bool head) {
   return response;
 }
 
+std::string HttpTestClient::read_bytes(std::size_t count) {
+  if (impl_->buffer.size() < count) {
+    asio::read(impl_->socket, impl_->buffer, asio::transfer_exactly(count - impl_->buffer.size()));
+  }
+  std::string bytes(count, '\0');
+  std::istream(&impl_->buffer).read(bytes.data(), static_cast<std::streamsize>(count));
+  return bytes;
+}
+
 bool HttpTestClient::closed_by_server() {
   boost::system::error_code ec;
   char byte;

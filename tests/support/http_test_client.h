@@ -24,6 +24,8 @@ class HttpTestClient {
   void send(const std::string& bytes);
   // Reads one response; `head` when it answers a HEAD request (no body follows).
   RawResponse read_response(bool head = false);
+  // Reads exactly `count` raw bytes (after a protocol switch).
+  std::string read_bytes(std::size_t count);
   // True when the server has closed the connection (reads end of stream).
   bool closed_by_server();
 

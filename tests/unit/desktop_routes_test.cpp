@@ -43,7 +43,7 @@ std::unique_ptr<sim::SimDesktop> small_desktop() {
 
 class DesktopRoutesTest : public ::testing::Test {
  protected:
-  DesktopRoutesTest() { register_routes(router_, sim_->platform(), StatusInfo{}); }
+  DesktopRoutesTest() { register_routes(router_, sim_->platform(), state_, StatusInfo{}); }
 
   HttpReply get(const std::string& path) { return router_.dispatch(testing::get_request(path)); }
   HttpReply post(const std::string& path, const std::string& body) {
@@ -52,6 +52,7 @@ class DesktopRoutesTest : public ::testing::Test {
   sim::SimWindowsState& state() { return sim_->desktop().windows; }
 
   std::unique_ptr<sim::SimPlatform> sim_ = testing::make_sim_platform(small_desktop());
+  HelperState state_{sim_->platform()};
   Router router_;
 };
 

@@ -1,8 +1,17 @@
+// GCC 12 pairs Asio's coroutine-frame operator delete with the global operator new and warns
+// falsely; the frame's own operator new is the one used.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <gtest/gtest.h>
 
+#include <array>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <string>
 
 #include "helper/route_handlers.h"
+#include "http/connection_takeover.h"
 #include "http/router.h"
 #include "support/http_test_client.h"
 #include "support/test_server.h"
@@ -12,6 +21,33 @@ namespace {
 
 using testing::HttpTestClient;
 using testing::TestServer;
+
+namespace asio = boost::asio;
+
+// After a 101 of its own, sends back every byte it receives until the client closes.
+class EchoTakeover final : public ConnectionTakeover {
+ public:
+  asio::awaitable<void> run(std::unique_ptr<TakenConnection> taken) override {
+    TakenConnection& connection = *taken;
+    const std::string head = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: " +
+                             std::string(connection.request.headers.find("upgrade").value_or("")) +
+                             "\r\nConnection: Upgrade\r\n\r\n";
+    boost::system::error_code ec;
+    co_await asio::async_write(connection.socket, asio::buffer(head),
+                               asio::redirect_error(asio::use_awaitable, ec));
+    std::string pending = std::move(connection.leftover);
+    std::array<char, 256> chunk;
+    while (!ec) {
+      if (!pending.empty()) {
+        co_await asio::async_write(connection.socket, asio::buffer(pending),
+                                   asio::redirect_error(asio::use_awaitable, ec));
+      }
+      const std::size_t read = co_await connection.socket.async_read_some(
+          asio::buffer(chunk), asio::redirect_error(asio::use_awaitable, ec));
+      pending.assign(chunk.data(), read);
+    }
+  }
+};
 
 Router sample_router() {
   Router router;
@@ -23,6 +59,19 @@ Router sample_router() {
   router.add(RouteMethod::post, "/move", json_post_handler<MoveRequest>([](const MoveRequest& move) {
                return JsonReply(nlohmann::json{{"x", move.x}, {"y", move.y}, {"ok", true}});
              }));
+  router.add(RouteMethod::get, "/probe", [](const HttpRequest& request) {
+    std::string values;
+    for (std::string_view value : request.headers.find_all("x-probe")) values += std::string(value) + ";";
+    return plain_text_reply(200, values);
+  });
+  router.add(RouteMethod::get, "/parts", [](const HttpRequest&) {
+    HttpReply reply = plain_text_reply(200, "head,");
+    reply.body.append(std::string(100'000, 'b'));
+    reply.body.append(",tail");
+    return reply;
+  });
+  router.add(RouteMethod::get, "/echo",
+             [](const HttpRequest&) { return HttpReply{.takeover = std::make_shared<EchoTakeover>()}; });
   return router;
 }
 
@@ -150,6 +199,48 @@ TEST_F(HttpServerTest, RejectsOversizedBodiesAfterRoutingAndContentType) {
   }
   const std::string fits = "{\"x\":1,\"y\":2}" + std::string(2 * 1024 * 1024 - 13, ' ');
   EXPECT_EQ(testing::http_post_json(server_.port(), "/move", fits).status, 200u);
+}
+
+TEST(HttpHeaders, LooksUpNamesWithoutCaseAndKeepsRepeatedFieldsInOrder) {
+  HttpHeaders headers;
+  headers.add("Upgrade", "websocket");
+  headers.add("X-Probe", "one");
+  headers.add("x-PROBE", "two");
+  EXPECT_EQ(headers.find("UPGRADE"), "websocket");
+  EXPECT_EQ(headers.find("x-probe"), "one");
+  EXPECT_EQ(headers.find_all("X-Probe"), (std::vector<std::string_view>{"one", "two"}));
+  EXPECT_EQ(headers.find("Sec-WebSocket-Key"), std::nullopt);
+  EXPECT_TRUE(headers.find_all("Upgrade ").empty());
+}
+
+TEST_F(HttpServerTest, HandlersReadEveryHeaderField) {
+  const auto response =
+      request("GET /probe HTTP/1.1\r\nHost: 127.0.0.1\r\nx-probe: a\r\nX-PROBE: b, c\r\nX-Other: d\r\n\r\n");
+  EXPECT_EQ(response.body, "a;b, c;");
+}
+
+TEST_F(HttpServerTest, WritesABodyOfSeveralPartsAsOne) {
+  const auto response = testing::http_get(server_.port(), "/parts");
+  EXPECT_EQ(response.headers.at("content-length"), "100010");
+  EXPECT_EQ(response.body, "head," + std::string(100'000, 'b') + ",tail");
+  HttpTestClient client(server_.port());
+  client.send("HEAD /parts HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_EQ(client.read_response(true).headers.at("content-length"), "100010");
+}
+
+TEST_F(HttpServerTest, ATakenOverConnectionCarriesRawBytesAfterItsSwitch) {
+  HttpTestClient client(server_.port());
+  // The first bytes of the new protocol arrive together with the request.
+  client.send("GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: echo\r\nConnection: Upgrade\r\n\r\nearly|");
+  const auto switched = client.read_response(true);
+  EXPECT_EQ(switched.status, 101u);
+  EXPECT_EQ(switched.headers.at("upgrade"), "echo");
+  EXPECT_EQ(client.read_bytes(6), "early|");
+  const std::string later = "GET /healthz HTTP/1.1\r\n\r\n";  // no longer HTTP: echoed as it is
+  client.send(later);
+  EXPECT_EQ(client.read_bytes(later.size()), later);
+  // Other connections are served meanwhile.
+  EXPECT_EQ(testing::http_get(server_.port(), "/healthz").status, 200u);
 }
 
 }  // namespace

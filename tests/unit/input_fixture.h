@@ -14,37 +14,6 @@
 
 namespace sh::testing {
 
-// The process facility of the simulated platform, except that a sleep is written into the input
-// log instead of taken: tests see each fixed delay in its place among the events.
-class LoggedSleepProcess final : public os::Process {
- public:
-  explicit LoggedSleepProcess(sim::SimDesktop& desktop) : desktop_(desktop) {}
-
-  std::uint32_t process_id() override { return real_.process_id(); }
-  std::uint64_t precise_system_time() override { return real_.precise_system_time(); }
-  std::expected<std::filesystem::path, OsError> temp_directory() override { return real_.temp_directory(); }
-  std::optional<std::u16string> executable_path() override { return real_.executable_path(); }
-  std::optional<std::u16string> environment_variable(std::u16string_view name) override {
-    return real_.environment_variable(name);
-  }
-  std::string system_message(std::uint32_t code) override { return real_.system_message(code); }
-  std::expected<void, OsError> create_directories(const std::filesystem::path& path) override {
-    return real_.create_directories(path);
-  }
-  std::expected<void, OsError> write_file(const std::filesystem::path& path,
-                                          std::string_view bytes) override {
-    return real_.write_file(path, bytes);
-  }
-  void sleep_ms(std::uint32_t milliseconds) override {
-    std::lock_guard lock(desktop_.mutex);
-    desktop_.input.log.push_back(sim::SimEvent::sleep(milliseconds));
-  }
-
- private:
-  sim::SimDesktop& desktop_;
-  sim::SimProcess real_;
-};
-
 // Input records written out field by field, independent of the code under test.
 inline os::InputRecord mouse(std::uint32_t flags, std::int32_t dx = 0, std::int32_t dy = 0,
                              std::int32_t mouse_data = 0) {
@@ -109,14 +78,8 @@ class InputTest : public ::testing::Test {
   }
 
   std::unique_ptr<sim::SimPlatform> sim_ = make_sim_platform();
-  LoggedSleepProcess process_{sim_->desktop()};
-  os::Platform platform_{process_,
-                         sim_->platform().windowing,
-                         sim_->platform().displays,
-                         sim_->platform().screen_copy,
-                         sim_->platform().duplication,
-                         sim_->platform().input,
-                         sim_->platform().clipboard};
+  // Sleeps pass on the simulated clock and appear in the input log among the events.
+  os::Platform& platform_ = sim_->platform();
 };
 
 }  // namespace sh::testing

@@ -17,7 +17,7 @@ class InputRoutesTest : public ::testing::Test {
  protected:
   InputRoutesTest() {
     sim_->desktop().windows.monitors = {full_hd_primary_monitor()};
-    register_routes(router_, sim_->platform(), StatusInfo{});
+    register_routes(router_, sim_->platform(), state_, StatusInfo{});
   }
 
   HttpReply post(std::string path, std::string body) {
@@ -26,6 +26,7 @@ class InputRoutesTest : public ::testing::Test {
   const std::vector<sim::SimEvent>& log() { return sim_->desktop().input.log; }
 
   std::unique_ptr<sim::SimPlatform> sim_ = make_sim_platform();
+  HelperState state_{sim_->platform()};
   Router router_;
 };
 
@@ -80,13 +81,12 @@ TEST_F(InputRoutesTest, ARejectedBodyReachesNoWorker) {
   EXPECT_EQ(log(), Events{});
 }
 
-TEST_F(InputRoutesTest, ADoubleClickTakesAtLeastItsPause) {
-  const auto started = std::chrono::steady_clock::now();
+TEST_F(InputRoutesTest, ADoubleClickPausesOnTheClock) {
+  const auto started = sim_->clock().monotonic_time();
   const HttpReply reply = post("/click", R"({"x":1,"y":2,"doubleClick":true})");
-  const auto elapsed = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(reply.body, R"({"button":"left","doubleClick":true,"native":true,"ok":true,"x":1,"y":2})");
-  EXPECT_GE(elapsed, std::chrono::milliseconds(60));
-  EXPECT_EQ(log().size(), 5u);
+  EXPECT_EQ(sim_->clock().monotonic_time() - started, std::chrono::milliseconds(60));
+  EXPECT_EQ(log().size(), 6u);  // the cursor placement, two clicks of two events, the pause between
 }
 
 }  // namespace

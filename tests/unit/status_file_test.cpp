@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/unix_time.h"
 #include "helper/command_line.h"
+#include "os/sim/sim_clock.h"
 #include "os/sim/sim_process.h"
 
 namespace sh {
@@ -18,7 +21,6 @@ class ScriptedProcess final : public os::Process {
   std::filesystem::path temp = std::filesystem::temp_directory_path();
 
   std::uint32_t process_id() override { return real_.process_id(); }
-  std::uint64_t precise_system_time() override { return real_.precise_system_time(); }
   std::expected<std::filesystem::path, OsError> temp_directory() override { return temp; }
   std::optional<std::u16string> executable_path() override { return real_.executable_path(); }
   std::optional<std::u16string> environment_variable(std::u16string_view name) override {
@@ -32,11 +34,13 @@ class ScriptedProcess final : public os::Process {
                                           std::string_view bytes) override {
     return real_.write_file(path, bytes);
   }
-  void sleep_ms(std::uint32_t milliseconds) override { real_.sleep_ms(milliseconds); }
 
  private:
   sim::SimProcess real_;
 };
+
+// The simulated clock's system time at its start, in Unix milliseconds.
+constexpr std::int64_t kVirtualNowMs = 1767225600000;
 
 class StatusFileTest : public ::testing::Test {
  protected:
@@ -57,6 +61,8 @@ class StatusFileTest : public ::testing::Test {
 
   std::filesystem::path root_;
   ScriptedProcess process_;
+  sim::SimDesktop desktop_;
+  sim::SimClock clock_{desktop_, sim::SimClock::Mode::virtual_time};
 };
 
 TEST(UnixTime, ConvertsFileTimeToWholeMilliseconds) {
@@ -71,7 +77,7 @@ TEST(UnixTime, ConvertsFileTimeToWholeMilliseconds) {
 TEST_F(StatusFileTest, WritesThePrettyObjectWithoutAFinalLineBreak) {
   const StatusInfo info{4242, 1700000000000, 51234, R"(C:\Program Files\helper.exe)"};
   const auto path = root_ / "nested" / "status.json";
-  ASSERT_TRUE(write_status_file(process_, path, info));
+  ASSERT_TRUE(write_status_file(process_, clock_, path, info));
   const std::string text = read(path);
   const std::string expected_start =
       "{\n"
@@ -87,20 +93,38 @@ TEST_F(StatusFileTest, WritesThePrettyObjectWithoutAFinalLineBreak) {
   EXPECT_EQ(text.substr(0, expected_start.size()), expected_start);
   EXPECT_EQ(text.back(), '}');
   EXPECT_EQ(text[text.size() - 2], '\n');
-  const auto json = nlohmann::json::parse(text);
-  EXPECT_GE(json["updatedAt"].get<std::int64_t>(), 1700000000000);
+  EXPECT_EQ(nlohmann::json::parse(text)["updatedAt"], kVirtualNowMs);
+}
+
+TEST_F(StatusFileTest, RefresherRewritesTheFileEveryTwoSecondsAndRecreatesItsFolder) {
+  const auto path = root_ / "runtime" / "status.json";
+  StatusRefresher refresher(process_, clock_, path, StatusInfo{7, 1, 2, std::nullopt});
+  EXPECT_EQ(refresher.refresh(clock_.monotonic_time()), std::chrono::seconds(2));
+  EXPECT_EQ(nlohmann::json::parse(read(path))["updatedAt"], kVirtualNowMs);
+
+  std::filesystem::remove_all(root_);
+  clock_.advance(std::chrono::seconds(2));
+  EXPECT_EQ(refresher.refresh(clock_.monotonic_time()), std::chrono::seconds(4));
+  EXPECT_EQ(nlohmann::json::parse(read(path))["updatedAt"], kVirtualNowMs + 2000);
+}
+
+TEST_F(StatusFileTest, RefresherRoundSurvivesAnUnwritablePlace) {
+  std::filesystem::create_directories(root_);
+  std::ofstream(root_ / "file") << "x";
+  StatusRefresher refresher(process_, clock_, root_ / "file" / "status.json", StatusInfo{});
+  EXPECT_EQ(refresher.refresh(std::chrono::seconds(5)), std::chrono::seconds(7));
 }
 
 TEST_F(StatusFileTest, ReportsAMissingBinaryAsNull) {
   const auto path = root_ / "status.json";
-  ASSERT_TRUE(write_status_file(process_, path, StatusInfo{1, 2, 3, std::nullopt}));
+  ASSERT_TRUE(write_status_file(process_, clock_, path, StatusInfo{1, 2, 3, std::nullopt}));
   EXPECT_TRUE(nlohmann::json::parse(read(path))["helperBinary"].is_null());
 }
 
 TEST_F(StatusFileTest, ReportsAnUnwritablePlaceAsAnIoErrorText) {
   std::filesystem::create_directories(root_);
   std::ofstream(root_ / "file") << "x";
-  const auto written = write_status_file(process_, root_ / "file" / "status.json", StatusInfo{});
+  const auto written = write_status_file(process_, clock_, root_ / "file" / "status.json", StatusInfo{});
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error(), "Not a directory (os error 20)");
 }

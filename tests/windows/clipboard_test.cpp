@@ -15,7 +15,7 @@
 #include "input/clipboard_text.h"
 #include "os/platform.h"
 #include "os/win32/win32_clipboard.h"
-#include "os/win32/win32_process.h"
+#include "os/win32/win32_clock.h"
 
 namespace sh::win32 {
 namespace {
@@ -110,10 +110,10 @@ TEST(Win32ClipboardTest, OpeningFailsWhileAnotherThreadHoldsTheClipboard) {
 
 TEST(ClipboardTextTest, RoundTripsUtf8TextThroughTheSystemClipboard) {
   Win32Clipboard clipboard;
-  Win32Process process;
-  ASSERT_TRUE(write_clipboard_text(clipboard, process, "Hi \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80!"));
+  Win32Clock clock;
+  ASSERT_TRUE(write_clipboard_text(clipboard, clock, "Hi \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80!"));
   EXPECT_EQ(system_text(), kText);
-  const auto read = read_clipboard_text(clipboard, process);
+  const auto read = read_clipboard_text(clipboard, clock);
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, "Hi \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80!");
 }
@@ -122,8 +122,8 @@ TEST(ClipboardTextTest, AHeldClipboardIsReportedAfterTheRetries) {
   const ClipboardHolder holder;
   ASSERT_TRUE(holder.holding());
   Win32Clipboard clipboard;
-  Win32Process process;
-  const auto read = read_clipboard_text(clipboard, process);
+  Win32Clock clock;
+  const auto read = read_clipboard_text(clipboard, clock);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error(), "The native clipboard is not accessible due to being held by another party.");
 }

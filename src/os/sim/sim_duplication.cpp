@@ -24,8 +24,8 @@ const SimMonitor* find_monitor(const SimDesktop& desktop, os::MonitorHandle hand
 // reports nothing else, as a real duplication does until it is recreated.
 class SimOutputDuplication final : public os::OutputDuplication {
  public:
-  SimOutputDuplication(SimDesktop& desktop, os::MonitorHandle monitor)
-      : desktop_(desktop), monitor_(monitor) {
+  SimOutputDuplication(SimDesktop& desktop, SimClock& clock, os::MonitorHandle monitor)
+      : desktop_(desktop), clock_(clock), monitor_(monitor) {
     ++desktop_.capture.duplication.live_duplications;
   }
   ~SimOutputDuplication() override {
@@ -34,6 +34,21 @@ class SimOutputDuplication final : public os::OutputDuplication {
   }
 
   os::AcquireResult acquire_next_frame(std::uint32_t timeout_ms) override {
+    os::AcquireResult result = scripted_acquisition(timeout_ms);
+    if (result.outcome == os::AcquireOutcome::timeout) clock_.advance(std::chrono::milliseconds(timeout_ms));
+    return result;
+  }
+
+  std::expected<os::MappedFrame, os::DuplicationError> map_frame() override {
+    std::lock_guard lock(desktop_.mutex);
+    ++desktop_.capture.duplication.maps;
+    if (!frame_held_) return std::unexpected(kNoFrameHeld);
+    if (map_error_) return std::unexpected(*map_error_);
+    return os::MappedFrame{mapped_.data(), row_pitch_, width_, height_};
+  }
+
+ private:
+  os::AcquireResult scripted_acquisition(std::uint32_t timeout_ms) {
     std::lock_guard lock(desktop_.mutex);
     SimDuplicationState& state = desktop_.capture.duplication;
     state.acquire_timeouts_ms.push_back(timeout_ms);
@@ -49,15 +64,6 @@ class SimOutputDuplication final : public os::OutputDuplication {
     return {next.kind, {}, std::move(next.error)};
   }
 
-  std::expected<os::MappedFrame, os::DuplicationError> map_frame() override {
-    std::lock_guard lock(desktop_.mutex);
-    ++desktop_.capture.duplication.maps;
-    if (!frame_held_) return std::unexpected(kNoFrameHeld);
-    if (map_error_) return std::unexpected(*map_error_);
-    return os::MappedFrame{mapped_.data(), row_pitch_, width_, height_};
-  }
-
- private:
   // Lays the frame's rows out as the mapping will show them, padding included.
   os::AcquireResult hold_frame(SimAcquireOutcome frame) {
     const SimMonitor* monitor = find_monitor(desktop_, monitor_);
@@ -81,6 +87,7 @@ class SimOutputDuplication final : public os::OutputDuplication {
   }
 
   SimDesktop& desktop_;
+  SimClock& clock_;
   os::MonitorHandle monitor_;
   bool lost_ = false;
   bool frame_held_ = false;
@@ -104,7 +111,7 @@ std::expected<std::unique_ptr<os::OutputDuplication>, os::DuplicationError> SimD
   }
   if (find_monitor(desktop_, monitor) == nullptr) return std::unexpected(kOutputNotFound);
   state.opened.push_back(monitor);
-  return std::make_unique<SimOutputDuplication>(desktop_, monitor);
+  return std::make_unique<SimOutputDuplication>(desktop_, clock_, monitor);
 }
 
 }  // namespace sh::sim

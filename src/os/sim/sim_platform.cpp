@@ -4,15 +4,16 @@
 
 namespace sh::sim {
 
-SimPlatform::SimPlatform(std::unique_ptr<SimDesktop> desktop)
+SimPlatform::SimPlatform(std::unique_ptr<SimDesktop> desktop, SimClock::Mode clock_mode)
     : desktop_(std::move(desktop)),
+      clock_(*desktop_, clock_mode),
       windowing_(*desktop_),
       displays_(*desktop_),
       screen_copy_(*desktop_),
-      duplication_(*desktop_),
+      duplication_(*desktop_, clock_),
       input_(*desktop_),
       clipboard_(*desktop_),
-      platform_{process_, windowing_, displays_, screen_copy_, duplication_, input_, clipboard_} {}
+      platform_{process_, clock_, windowing_, displays_, screen_copy_, duplication_, input_, clipboard_} {}
 
 }  // namespace sh::sim
 
@@ -21,7 +22,7 @@ namespace sh::os {
 std::expected<std::unique_ptr<PlatformInstance>, std::string> make_platform() {
   auto desktop = sim::load_scenario_from_environment();
   if (!desktop) return std::unexpected(desktop.error());
-  return std::make_unique<sim::SimPlatform>(std::move(*desktop));
+  return std::make_unique<sim::SimPlatform>(std::move(*desktop), sim::SimClock::Mode::real_time);
 }
 
 }  // namespace sh::os

@@ -4,6 +4,7 @@
 
 #include "os/platform.h"
 #include "os/sim/sim_clipboard.h"
+#include "os/sim/sim_clock.h"
 #include "os/sim/sim_desktop.h"
 #include "os/sim/sim_displays.h"
 #include "os/sim/sim_duplication.h"
@@ -18,14 +19,18 @@ namespace sh::sim {
 // desktop through `desktop()`.
 class SimPlatform final : public os::PlatformInstance {
  public:
-  explicit SimPlatform(std::unique_ptr<SimDesktop> desktop);
+  // Tests run on virtual time; the native executable serves real clients on real time.
+  explicit SimPlatform(std::unique_ptr<SimDesktop> desktop,
+                       SimClock::Mode clock_mode = SimClock::Mode::virtual_time);
 
   os::Platform& platform() override { return platform_; }
   SimDesktop& desktop() { return *desktop_; }
+  SimClock& clock() { return clock_; }
 
  private:
   std::unique_ptr<SimDesktop> desktop_;
   SimProcess process_;
+  SimClock clock_;
   SimWindowing windowing_;
   SimDisplays displays_;
   SimScreenCopy screen_copy_;

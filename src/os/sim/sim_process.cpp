@@ -5,17 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "common/text.h"
 
 namespace sh::sim {
 namespace {
-
-constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
 
 OsError errno_error(int code) {
   return OsError{static_cast<std::uint32_t>(code), false, std::strerror(code)};
@@ -25,14 +21,6 @@ OsError errno_error(int code) {
 
 std::uint32_t SimProcess::process_id() {
   return static_cast<std::uint32_t>(::getpid());
-}
-
-std::uint64_t SimProcess::precise_system_time() {
-  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  const auto ticks =
-      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(since_epoch)
-          .count();
-  return kUnixEpochAsFileTime + static_cast<std::uint64_t>(ticks);
 }
 
 std::expected<std::filesystem::path, OsError> SimProcess::temp_directory() {
@@ -82,10 +70,6 @@ std::expected<void, OsError> SimProcess::write_file(const std::filesystem::path&
   }
   if (::close(fd) != 0) return std::unexpected(errno_error(errno));
   return {};
-}
-
-void SimProcess::sleep_ms(std::uint32_t milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace sh::sim

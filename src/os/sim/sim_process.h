@@ -8,14 +8,12 @@ namespace sh::sim {
 class SimProcess final : public os::Process {
  public:
   std::uint32_t process_id() override;
-  std::uint64_t precise_system_time() override;
   std::expected<std::filesystem::path, OsError> temp_directory() override;
   std::optional<std::u16string> executable_path() override;
   std::optional<std::u16string> environment_variable(std::u16string_view name) override;
   std::string system_message(std::uint32_t code) override;
   std::expected<void, OsError> create_directories(const std::filesystem::path& path) override;
   std::expected<void, OsError> write_file(const std::filesystem::path& path, std::string_view bytes) override;
-  void sleep_ms(std::uint32_t milliseconds) override;
 };
 
 }  // namespace sh::sim

@@ -1,5 +1,6 @@
 #include "os/platform.h"
 #include "os/win32/win32_clipboard.h"
+#include "os/win32/win32_clock.h"
 #include "os/win32/win32_displays.h"
 #include "os/win32/win32_duplication.h"
 #include "os/win32/win32_input.h"
@@ -16,13 +17,15 @@ class Win32Platform final : public os::PlatformInstance {
 
  private:
   Win32Process process_;
+  Win32Clock clock_;
   Win32Windowing windowing_;
   Win32Displays displays_;
   Win32ScreenCopy screen_copy_;
   Win32Duplication duplication_;
   Win32Input input_;
   Win32Clipboard clipboard_;
-  os::Platform platform_{process_, windowing_, displays_, screen_copy_, duplication_, input_, clipboard_};
+  os::Platform platform_{process_,     clock_,       windowing_, displays_,
+                         screen_copy_, duplication_, input_,     clipboard_};
 };
 
 }  // namespace

@@ -64,12 +64,6 @@ std::uint32_t Win32Process::process_id() {
   return GetCurrentProcessId();
 }
 
-std::uint64_t Win32Process::precise_system_time() {
-  FILETIME time{};
-  GetSystemTimePreciseAsFileTime(&time);
-  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
 std::expected<std::filesystem::path, OsError> Win32Process::temp_directory() {
   using GetTempPath2Fn = DWORD(WINAPI*)(DWORD, LPWSTR);
   // GetTempPath2W exists only on newer systems; look it up at run time.
@@ -135,10 +129,6 @@ std::expected<void, OsError> Win32Process::write_file(const std::filesystem::pat
   }
   if (CloseHandle(file) == 0) return std::unexpected(last_error(GetLastError()));
   return {};
-}
-
-void Win32Process::sleep_ms(std::uint32_t milliseconds) {
-  Sleep(milliseconds);
 }
 
 }  // namespace sh::win32

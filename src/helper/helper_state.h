@@ -1,0 +1,24 @@
+#pragma once
+
+#include "capture/dxgi_session.h"
+#include "os/platform.h"
+
+namespace sh {
+
+// What lives as long as the process and is shared by the route handlers and the background
+// threads. Made once by the server routine; handlers get references to the parts they use at
+// registration. Each part guards itself: the capture sessions behind their own locks (captures
+// run on the runtime thread and the preview refresher).
+class HelperState {
+ public:
+  explicit HelperState(os::Platform& platform) : dxgi(platform.duplication) {}
+  HelperState(const HelperState&) = delete;
+  HelperState& operator=(const HelperState&) = delete;
+
+  // The one DXGI desktop duplication session of the process.
+  DxgiCapture dxgi;
+  // The Windows Graphics Capture sessions with their frame slots, the preview cache and the
+  // preview broadcast channel join these as their subsystems arrive.
+};
+
+}  // namespace sh

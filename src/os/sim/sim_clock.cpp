@@ -1,0 +1,90 @@
+#include "os/sim/sim_clock.h"
+
+#include <thread>
+
+namespace sh::sim {
+namespace {
+
+constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ULL;
+
+}  // namespace
+
+SimClock::SimClock(SimDesktop& desktop, Mode mode) : desktop_(desktop), mode_(mode) {}
+
+std::uint64_t SimClock::precise_system_time() {
+  if (mode_ == Mode::virtual_time)
+    return kVirtualEpoch + static_cast<std::uint64_t>(monotonic_time().count()) * 10;
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto ticks =
+      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(since_epoch)
+          .count();
+  return kUnixEpochAsFileTime + static_cast<std::uint64_t>(ticks);
+}
+
+os::MonotonicTime SimClock::monotonic_time() {
+  if (mode_ == Mode::real_time) {
+    return std::chrono::duration_cast<os::MonotonicTime>(std::chrono::steady_clock::now().time_since_epoch());
+  }
+  std::lock_guard lock(mutex_);
+  return now_;
+}
+
+void SimClock::sleep_ms(std::uint32_t milliseconds) {
+  if (mode_ == Mode::real_time) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return;
+  }
+  {
+    std::lock_guard lock(desktop_.mutex);
+    desktop_.input.log.push_back(SimEvent::sleep(milliseconds));
+  }
+  std::unique_lock lock(mutex_);
+  const os::MonotonicTime deadline = now_ + std::chrono::milliseconds(milliseconds);
+  if (sleeps_advance_time_) {
+    now_ = deadline;
+    changed_.notify_all();
+    return;
+  }
+  lock.unlock();
+  wait_virtual(deadline, nullptr);
+}
+
+bool SimClock::wait_until(os::MonotonicTime deadline, std::stop_token stop) {
+  if (mode_ == Mode::virtual_time) return wait_virtual(deadline, &stop);
+  std::unique_lock lock(mutex_);
+  const auto remaining = deadline - monotonic_time();
+  if (remaining > os::MonotonicTime::zero()) changed_.wait_for(lock, stop, remaining, [] { return false; });
+  return !stop.stop_requested();
+}
+
+bool SimClock::wait_virtual(os::MonotonicTime deadline, const std::stop_token* stop) {
+  std::unique_lock lock(mutex_);
+  ++waits_begun_;
+  changed_.notify_all();
+  const auto due = [&] { return now_ >= deadline; };
+  bool reached = true;
+  if (stop != nullptr) {
+    reached = changed_.wait(lock, *stop, due);
+  } else {
+    changed_.wait(lock, due);
+  }
+  return reached;
+}
+
+void SimClock::advance(os::MonotonicTime by) {
+  std::lock_guard lock(mutex_);
+  now_ += by;
+  changed_.notify_all();
+}
+
+void SimClock::set_sleeps_advance_time(bool advance) {
+  std::lock_guard lock(mutex_);
+  sleeps_advance_time_ = advance;
+}
+
+bool SimClock::await_waits(std::uint64_t total) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return waits_begun_ >= total; });
+}
+
+}  // namespace sh::sim

@@ -1,0 +1,53 @@
+// The Win32 clock against the real system (run under Wine).
+#include "os/win32/win32_clock.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <thread>
+
+#include "common/unix_time.h"
+
+namespace sh::win32 {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(Win32ClockTest, MonotonicTimeMovesOnWithSleeps) {
+  Win32Clock clock;
+  const os::MonotonicTime before = clock.monotonic_time();
+  clock.sleep_ms(20);
+  const os::MonotonicTime after = clock.monotonic_time();
+  EXPECT_GE(after - before, milliseconds(15));
+  EXPECT_LT(after - before, milliseconds(2000));
+}
+
+TEST(Win32ClockTest, SystemTimeIsTheSystemsOwn) {
+  Win32Clock clock;
+  const std::int64_t ours = unix_time_ms_from_file_time(clock.precise_system_time());
+  SYSTEMTIME system{};
+  GetSystemTime(&system);
+  FILETIME file{};
+  SystemTimeToFileTime(&system, &file);
+  const std::int64_t theirs = unix_time_ms_from_file_time(
+      (static_cast<std::uint64_t>(file.dwHighDateTime) << 32) | file.dwLowDateTime);
+  EXPECT_LT(std::abs(ours - theirs), 1000);
+}
+
+TEST(Win32ClockTest, WaitEndsAtItsDeadlineOrWhenStopped) {
+  Win32Clock clock;
+  EXPECT_TRUE(clock.wait_until(clock.monotonic_time() + milliseconds(10), std::stop_token{}));
+
+  std::stop_source stop;
+  std::thread stopper([&] {
+    clock.sleep_ms(20);
+    stop.request_stop();
+  });
+  const os::MonotonicTime started = clock.monotonic_time();
+  EXPECT_FALSE(clock.wait_until(started + std::chrono::minutes(10), stop.get_token()));
+  EXPECT_LT(clock.monotonic_time() - started, std::chrono::seconds(30));
+  stopper.join();
+}
+
+}  // namespace
+}  // namespace sh::win32

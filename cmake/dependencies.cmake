@@ -6,8 +6,8 @@ add_library(helper_jpeg_deps INTERFACE)
 add_library(helper_http_deps INTERFACE)
 find_package(Threads REQUIRED)
 target_link_libraries(helper_deps INTERFACE Threads::Threads)
-# Asio and Beast are compiled once, in http/asio_beast_library.cpp, instead of in every file
-# that includes them.
+# Asio and Beast are compiled once, in http/asio_library.cpp and http/beast_library.cpp, instead
+# of in every file that includes them.
 target_compile_definitions(helper_http_deps INTERFACE BOOST_ASIO_SEPARATE_COMPILATION
                                                       BOOST_BEAST_SEPARATE_COMPILATION)
 

@@ -6,7 +6,10 @@
 namespace sh {
 
 nlohmann::json session_state(os::Windowing& windowing) {
-  const os::WindowHandle foreground = windowing.foreground_window();
+  return session_state_of(windowing, windowing.foreground_window());
+}
+
+nlohmann::json session_state_of(os::Windowing& windowing, os::WindowHandle foreground) {
   nlohmann::json state{{"inputDesktop", nullptr},
                        {"sessionLocked", nullptr},
                        {"foregroundWindowId", nullptr},

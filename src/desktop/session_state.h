@@ -11,4 +11,7 @@ namespace sh {
 // always null because no input-desktop or lock-state query is made. It cannot fail.
 nlohmann::json session_state(os::Windowing& windowing);
 
+// The same members for a foreground window the caller has already read (0 for none).
+nlohmann::json session_state_of(os::Windowing& windowing, os::WindowHandle foreground);
+
 }  // namespace sh

@@ -8,6 +8,7 @@
 #include "input/key_press.h"
 #include "input/pointer_workers.h"
 #include "input/text_entry.h"
+#include "ui/ui_inspection.h"
 
 namespace sh {
 namespace {
@@ -19,6 +20,28 @@ void register_desktop_query_routes(Router& router, os::Platform& platform) {
              json_get_handler([&platform] { return list_monitors(platform.displays); }));
   router.add(RouteMethod::get, "/state",
              json_get_handler([&platform] { return JsonReply(session_state(platform.windowing)); }));
+}
+
+void register_focused_ui_route(Router& router, os::Platform& platform) {
+  router.add(RouteMethod::get, "/focused-ui", json_get_handler([&platform] {
+               return JsonReply(focused_ui(platform.windowing, platform.automation));
+             }));
+}
+
+void register_window_ui_route(Router& router, os::Platform& platform) {
+  router.add(RouteMethod::post, "/window-ui",
+             json_post_handler<WindowRequest>([&platform](const WindowRequest& request) {
+               return window_ui(platform.windowing, platform.automation, request.window_id,
+                                request.title_query);
+             }));
+}
+
+void register_ui_at_point_route(Router& router, os::Platform& platform) {
+  router.add(RouteMethod::post, "/ui-at-point",
+             json_post_handler<PointRequest>([&platform](const PointRequest& request) {
+               return ui_at_point(platform.windowing, platform.automation, request.x, request.y,
+                                  request.window_id, request.title_query);
+             }));
 }
 
 void register_activation_route(Router& router, os::Platform& platform) {
@@ -63,7 +86,10 @@ void register_routes(Router& router, os::Platform& platform, [[maybe_unused]] He
                return JsonReply(status_json(platform.clock, status));
              }));
   register_desktop_query_routes(router, platform);
+  register_focused_ui_route(router, platform);
+  register_window_ui_route(router, platform);
   register_activation_route(router, platform);
+  register_ui_at_point_route(router, platform);
   register_input_routes(router, platform);
 }
 

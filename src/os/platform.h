@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "os/automation.h"
 #include "os/clipboard.h"
 #include "os/clock.h"
 #include "os/displays.h"
@@ -25,6 +26,7 @@ struct Platform {
   Duplication& duplication;
   Input& input;
   Clipboard& clipboard;
+  Automation& automation;
 };
 
 // Owns the facilities of the build's platform.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,12 @@
 #include "os/types.h"
 
 namespace sh::os {
+
+// What GetGUIThreadInfo reports about a GUI thread's windows; 0 where it names none.
+struct GuiThreadInfo {
+  WindowHandle active = 0;  // hwndActive
+  WindowHandle focus = 0;   // hwndFocus
+};
 
 // The window manager of the interactive desktop. Called on the runtime thread only.
 class Windowing {
@@ -32,6 +39,17 @@ class Windowing {
   virtual bool set_foreground_window(WindowHandle window) = 0;
   // ShowWindowAsync with a show command (SW_RESTORE is 9); the result is not reported.
   virtual void show_window_async(WindowHandle window, std::int32_t show_command) = 0;
+  // GetAncestor with GA_ROOT: 0 when the window has none (or has gone).
+  virtual WindowHandle root_ancestor(WindowHandle window) = 0;
+  // IsChild: whether `window` is a descendant of `parent`.
+  virtual bool is_child(WindowHandle parent, WindowHandle window) = 0;
+  // WindowFromPoint: the window under a screen point, 0 when there is none.
+  virtual WindowHandle window_from_point(Point point) = 0;
+  // GetGUIThreadInfo of the foreground thread (thread id 0); none when the call fails.
+  virtual std::optional<GuiThreadInfo> foreground_thread_info() = 0;
+  // EnumChildWindows: calls `visit` with each descendant of `parent` in the system's order
+  // until `visit` returns false. Whether the system reported a failure is not told.
+  virtual void enumerate_children(WindowHandle parent, const std::function<bool(WindowHandle)>& visit) = 0;
 };
 
 }  // namespace sh::os

@@ -132,7 +132,8 @@ TEST_F(DesktopRoutesTest, RoutesKeepTheTableOrder) {
                                           "/press-key"};
   std::vector<std::string> registered;
   for (const Router::Route& route : router_.routes()) registered.push_back(route.path);
-  for (const char* mine : {"/windows", "/monitors", "/state", "/activate-window"}) {
+  for (const char* mine :
+       {"/windows", "/monitors", "/state", "/focused-ui", "/window-ui", "/activate-window", "/ui-at-point"}) {
     EXPECT_NE(std::ranges::find(registered, mine), registered.end()) << mine;
   }
   std::vector<std::string> expected;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "os/sim/sim_automation_state.h"
 #include "os/sim/sim_capture_state.h"
 #include "os/sim/sim_input_state.h"
 #include "os/sim/sim_windows_state.h"
@@ -16,6 +17,7 @@ struct SimDesktop {
   SimWindowsState windows;
   SimInputState input;
   SimCaptureState capture;
+  SimAutomationState automation;
 };
 
 }  // namespace sh::sim

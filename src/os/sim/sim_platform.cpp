@@ -13,7 +13,9 @@ SimPlatform::SimPlatform(std::unique_ptr<SimDesktop> desktop, SimClock::Mode clo
       duplication_(*desktop_, clock_),
       input_(*desktop_),
       clipboard_(*desktop_),
-      platform_{process_, clock_, windowing_, displays_, screen_copy_, duplication_, input_, clipboard_} {}
+      automation_(*desktop_),
+      platform_{process_,     clock_, windowing_, displays_,  screen_copy_,
+                duplication_, input_, clipboard_, automation_} {}
 
 }  // namespace sh::sim
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "os/platform.h"
+#include "os/sim/sim_automation.h"
 #include "os/sim/sim_clipboard.h"
 #include "os/sim/sim_clock.h"
 #include "os/sim/sim_desktop.h"
@@ -37,6 +38,7 @@ class SimPlatform final : public os::PlatformInstance {
   SimDuplication duplication_;
   SimInput input_;
   SimClipboard clipboard_;
+  SimAutomation automation_;
   os::Platform platform_;
 };
 

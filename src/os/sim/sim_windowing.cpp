@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "os/sim/sim_window_tree.h"
+
 namespace sh::sim {
 namespace {
 
@@ -38,6 +40,17 @@ void count_title_read(SimWindowsState& state, os::WindowHandle window) {
   destroy_window(state, window);
 }
 
+// The descendants of `parent` depth first, each child followed by its own descendants, siblings
+// in list order: the order EnumChildWindows reports.
+void collect_descendants(const SimWindowsState& state, os::WindowHandle parent,
+                         std::vector<os::WindowHandle>& descendants) {
+  for (const SimWindow& window : state.windows) {
+    if (window.parent != parent) continue;
+    descendants.push_back(window.handle);
+    collect_descendants(state, window.handle, descendants);
+  }
+}
+
 void move_to_top(SimWindowsState& state, os::WindowHandle window) {
   const auto found = std::ranges::find(state.windows, window, &SimWindow::handle);
   std::rotate(state.windows.begin(), found, found + 1);
@@ -58,12 +71,7 @@ std::expected<std::vector<os::WindowHandle>, OsError> SimWindowing::enumerate_to
 
 bool SimWindowing::is_visible(os::WindowHandle window) {
   std::lock_guard lock(desktop_.mutex);
-  const SimWindow* current = desktop_.windows.find(window);
-  if (current == nullptr) return false;
-  for (; current != nullptr; current = desktop_.windows.find(current->parent)) {
-    if (!current->visible) return false;
-  }
-  return true;
+  return is_shown(desktop_.windows, window);
 }
 
 std::int32_t SimWindowing::window_text_length(os::WindowHandle window) {
@@ -88,7 +96,7 @@ std::u16string SimWindowing::class_name(os::WindowHandle window, std::int32_t ca
 std::optional<Rect> SimWindowing::window_rect(os::WindowHandle window) {
   std::lock_guard lock(desktop_.mutex);
   const SimWindow* found = desktop_.windows.find(window);
-  if (found == nullptr) return std::nullopt;
+  if (found == nullptr || found->rect_fails) return std::nullopt;
   return found->rect;
 }
 
@@ -117,6 +125,46 @@ bool SimWindowing::set_foreground_window(os::WindowHandle window) {
 void SimWindowing::show_window_async(os::WindowHandle window, std::int32_t show_command) {
   std::lock_guard lock(desktop_.mutex);
   desktop_.windows.show_calls.push_back(SimShowCall{window, show_command});
+}
+
+os::WindowHandle SimWindowing::root_ancestor(os::WindowHandle window) {
+  std::lock_guard lock(desktop_.mutex);
+  return root_of(desktop_.windows, window);
+}
+
+bool SimWindowing::is_child(os::WindowHandle parent, os::WindowHandle window) {
+  std::lock_guard lock(desktop_.mutex);
+  const SimWindowsState& state = desktop_.windows;
+  for (const SimWindow* current = state.find(window); current != nullptr && current->parent != 0;
+       current = state.find(current->parent)) {
+    if (current->parent == parent) return true;
+  }
+  return false;
+}
+
+os::WindowHandle SimWindowing::window_from_point(Point point) {
+  std::lock_guard lock(desktop_.mutex);
+  return window_at_point(desktop_.windows, point);
+}
+
+std::optional<os::GuiThreadInfo> SimWindowing::foreground_thread_info() {
+  std::lock_guard lock(desktop_.mutex);
+  const SimWindowsState& state = desktop_.windows;
+  if (state.thread_info_fails) return std::nullopt;
+  return os::GuiThreadInfo{.active = state.active.value_or(state.foreground), .focus = state.focus};
+}
+
+void SimWindowing::enumerate_children(os::WindowHandle parent,
+                                      const std::function<bool(os::WindowHandle)>& visit) {
+  std::vector<os::WindowHandle> descendants;
+  {
+    std::lock_guard lock(desktop_.mutex);
+    if (parent == 0 || desktop_.windows.find(parent) == nullptr) return;
+    collect_descendants(desktop_.windows, parent, descendants);
+  }
+  for (const os::WindowHandle child : descendants) {
+    if (!visit(child)) return;
+  }
 }
 
 }  // namespace sh::sim

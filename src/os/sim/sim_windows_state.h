@@ -19,6 +19,7 @@ struct SimWindow {
   std::uint32_t process_id = 0;
   bool visible = true;               // the window's own style; shown only when its ancestors are too
   std::uint32_t color = 0xFF808080;  // fill colour, 0xAARRGGBB
+  bool rect_fails = false;           // GetWindowRect fails
 };
 
 struct SimMonitor {
@@ -52,6 +53,9 @@ struct SimWindowsState {
   std::vector<SimWindow> windows;
   os::WindowHandle foreground = 0;
   os::WindowHandle focus = 0;  // the window with the keyboard focus
+  // GetGUIThreadInfo's hwndActive for the foreground thread; the foreground window when unset.
+  std::optional<os::WindowHandle> active;
+  bool thread_info_fails = false;  // GetGUIThreadInfo fails
   std::vector<SimShowCall> show_calls;
 
   std::optional<OsError> enumerate_windows_error;  // EnumWindows fails with this

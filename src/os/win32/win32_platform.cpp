@@ -1,4 +1,5 @@
 #include "os/platform.h"
+#include "os/win32/win32_automation.h"
 #include "os/win32/win32_clipboard.h"
 #include "os/win32/win32_clock.h"
 #include "os/win32/win32_displays.h"
@@ -24,8 +25,9 @@ class Win32Platform final : public os::PlatformInstance {
   Win32Duplication duplication_;
   Win32Input input_;
   Win32Clipboard clipboard_;
-  os::Platform platform_{process_,     clock_,       windowing_, displays_,
-                         screen_copy_, duplication_, input_,     clipboard_};
+  Win32Automation automation_;
+  os::Platform platform_{process_,     clock_, windowing_, displays_,  screen_copy_,
+                         duplication_, input_, clipboard_, automation_};
 };
 
 }  // namespace

@@ -22,6 +22,11 @@ BOOL CALLBACK collect_window(HWND window, LPARAM list) {
   return TRUE;
 }
 
+BOOL CALLBACK visit_child(HWND window, LPARAM visit) {
+  const auto& visitor = *reinterpret_cast<const std::function<bool(os::WindowHandle)>*>(visit);
+  return visitor(to_handle(window)) ? TRUE : FALSE;
+}
+
 std::u16string copied_units(const std::vector<wchar_t>& buffer, int copied) {
   if (copied <= 0) return {};
   return std::u16string(buffer.begin(), buffer.begin() + copied);
@@ -79,6 +84,30 @@ bool Win32Windowing::set_foreground_window(os::WindowHandle window) {
 
 void Win32Windowing::show_window_async(os::WindowHandle window, std::int32_t show_command) {
   ShowWindowAsync(to_hwnd(window), show_command);
+}
+
+os::WindowHandle Win32Windowing::root_ancestor(os::WindowHandle window) {
+  return to_handle(GetAncestor(to_hwnd(window), GA_ROOT));
+}
+
+bool Win32Windowing::is_child(os::WindowHandle parent, os::WindowHandle window) {
+  return IsChild(to_hwnd(parent), to_hwnd(window)) != FALSE;
+}
+
+os::WindowHandle Win32Windowing::window_from_point(Point point) {
+  return to_handle(WindowFromPoint(POINT{point.x, point.y}));
+}
+
+std::optional<os::GuiThreadInfo> Win32Windowing::foreground_thread_info() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(0, &info)) return std::nullopt;
+  return os::GuiThreadInfo{.active = to_handle(info.hwndActive), .focus = to_handle(info.hwndFocus)};
+}
+
+void Win32Windowing::enumerate_children(os::WindowHandle parent,
+                                        const std::function<bool(os::WindowHandle)>& visit) {
+  EnumChildWindows(to_hwnd(parent), visit_child, reinterpret_cast<LPARAM>(&visit));
 }
 
 }  // namespace sh::win32

@@ -16,6 +16,12 @@ class Win32Windowing final : public os::Windowing {
   os::WindowHandle foreground_window() override;
   bool set_foreground_window(os::WindowHandle window) override;
   void show_window_async(os::WindowHandle window, std::int32_t show_command) override;
+  os::WindowHandle root_ancestor(os::WindowHandle window) override;
+  bool is_child(os::WindowHandle parent, os::WindowHandle window) override;
+  os::WindowHandle window_from_point(Point point) override;
+  std::optional<os::GuiThreadInfo> foreground_thread_info() override;
+  void enumerate_children(os::WindowHandle parent,
+                          const std::function<bool(os::WindowHandle)>& visit) override;
 };
 
 }  // namespace sh::win32

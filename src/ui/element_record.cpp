@@ -1,0 +1,83 @@
+#include "ui/element_record.h"
+
+#include <optional>
+#include <string>
+
+#include "common/text.h"
+#include "desktop/json_text.h"
+#include "desktop/rect_json.h"
+#include "desktop/window_text.h"
+
+namespace sh {
+namespace {
+
+std::optional<std::string> property_text(const std::expected<std::u16string, OsError>& units) {
+  if (!units) return std::nullopt;
+  return system_text(*units);
+}
+
+}  // namespace
+
+const char* window_control_type(os::WindowHandle window, os::WindowHandle target, os::WindowHandle focus) {
+  if (window == target) return "ControlType.Window";
+  if (window == focus) return "ControlType.Document";
+  return "ControlType.Pane";
+}
+
+nlohmann::json element_record(os::AutomationElement& element, os::WindowHandle target,
+                              os::WindowHandle focus) {
+  // The getters run in this order whatever the record needs first.
+  const auto native_handle = element.native_window_handle();
+  const auto bounds = element.bounding_rectangle();
+  const auto name = property_text(element.name());
+  const auto automation_id = property_text(element.automation_id());
+  const auto class_name = property_text(element.class_name());
+  const auto control_type = property_text(element.localized_control_type());
+  const auto framework_id = property_text(element.framework_id());
+  const auto process_id = element.process_id();
+  const auto has_focus = element.has_keyboard_focus();
+  const auto focusable = element.is_keyboard_focusable();
+  const auto enabled = element.is_enabled();
+
+  const os::WindowHandle handle = native_handle.value_or(0);
+  return nlohmann::json{
+      {"name", json_text(name)},
+      {"automationId", json_text(automation_id)},
+      {"className", json_text(class_name)},
+      {"controlType", control_type ? "ControlType." + *control_type
+                                   : std::string(window_control_type(handle, target, focus))},
+      {"frameworkId", framework_id.value_or("UIA")},
+      {"processId", process_id.value_or(0)},
+      {"processName", nullptr},
+      {"nativeWindowHandle", handle != 0 ? nlohmann::json(handle_id(handle)) : nlohmann::json(nullptr)},
+      {"hasKeyboardFocus", has_focus.value_or(false)},
+      {"isKeyboardFocusable", focusable.value_or(false)},
+      {"isEnabled", enabled.value_or(false)},
+      {"value", nullptr},
+      {"boundingRect", bounds ? rect_json(*bounds) : nlohmann::json(nullptr)},
+  };
+}
+
+nlohmann::json window_element_record(os::Windowing& windowing, os::WindowHandle window,
+                                     os::WindowHandle target, os::WindowHandle focus) {
+  if (window == 0) return nullptr;
+  const auto bounds = windowing.window_rect(window);
+  const auto class_name = read_class_name(windowing, window);
+  const auto title = read_window_title(windowing, window);
+  return nlohmann::json{
+      {"name", json_text(title)},
+      {"className", json_text(class_name)},
+      {"controlType", window_control_type(window, target, focus)},
+      {"frameworkId", "Win32"},
+      {"processId", windowing.window_process_id(window)},
+      {"processName", nullptr},
+      {"nativeWindowHandle", handle_id(window)},
+      {"hasKeyboardFocus", window == focus},
+      {"isKeyboardFocusable", true},
+      {"isEnabled", true},
+      {"value", nullptr},
+      {"boundingRect", bounds ? rect_json(*bounds) : nlohmann::json(nullptr)},
+  };
+}
+
+}  // namespace sh

@@ -1,5 +1,7 @@
 #include "common/json_reply.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sh {
 
 nlohmann::json to_envelope(JsonReply reply) {

@@ -1,5 +1,7 @@
 #include "desktop/monitor_list.h"
 
+#include <nlohmann/json.hpp>
+
 #include "desktop/json_text.h"
 #include "desktop/monitor_enumeration.h"
 #include "desktop/rect_json.h"

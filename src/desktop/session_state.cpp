@@ -1,5 +1,7 @@
 #include "desktop/session_state.h"
 
+#include <nlohmann/json.hpp>
+
 #include "desktop/json_text.h"
 #include "desktop/window_text.h"
 

@@ -1,5 +1,7 @@
 #include "desktop/window_activation.h"
 
+#include <nlohmann/json.hpp>
+
 #include "desktop/window_lookup.h"
 #include "desktop/window_text.h"
 

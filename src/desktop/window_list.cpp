@@ -1,5 +1,7 @@
 #include "desktop/window_list.h"
 
+#include <nlohmann/json.hpp>
+
 #include "desktop/json_text.h"
 #include "desktop/rect_json.h"
 #include "desktop/window_enumeration.h"

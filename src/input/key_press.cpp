@@ -1,5 +1,6 @@
 #include "input/key_press.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 

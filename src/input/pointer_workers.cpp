@@ -1,6 +1,7 @@
 #include "input/pointer_workers.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "input/cursor_placement.h"
 #include "input/held_inputs.h"

@@ -1,5 +1,6 @@
 #include "ui/element_record.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 

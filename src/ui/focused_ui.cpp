@@ -1,5 +1,7 @@
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "desktop/session_state.h"
 #include "ui/automation_session.h"
 #include "ui/element_record.h"

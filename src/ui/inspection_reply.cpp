@@ -1,5 +1,7 @@
 #include "ui/inspection_reply.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ui/window_element_lists.h"
 
 namespace sh {

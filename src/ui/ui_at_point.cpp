@@ -1,5 +1,7 @@
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "desktop/window_lookup.h"
 #include "ui/automation_session.h"
 #include "ui/element_record.h"

@@ -1,5 +1,7 @@
 #include "ui/window_element_lists.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ui/element_record.h"
 
 namespace sh {

@@ -1,5 +1,6 @@
 #include "capture/image/capture_reply.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "common/base64.h"

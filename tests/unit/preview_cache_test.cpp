@@ -1,0 +1,163 @@
+#include "preview/preview_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "os/sim/sim_clock.h"
+
+namespace sh {
+namespace {
+
+using std::chrono::milliseconds;
+
+// The simulated clock's system time at its start, in Unix milliseconds.
+constexpr std::int64_t kStartMs = 1767225600000;
+
+// A preview cache over a desktop whose image the test sets; captures are counted and may fail.
+class PreviewCacheTest : public ::testing::Test {
+ protected:
+  JsonReply capture(std::int32_t max_width, std::int32_t quality) {
+    ++captures_;
+    widths_.push_back(max_width);
+    qualities_.push_back(quality);
+    if (fail_) return std::unexpected(std::string("Capture failed"));
+    return nlohmann::json{{"base64", image_}, {"width", 1280}, {"height", 720}, {"left", 0}, {"top", 0}};
+  }
+  nlohmann::json poll(std::optional<std::int64_t> interval_ms = std::nullopt) {
+    cache_.update_preview_settings(std::nullopt, std::nullopt, interval_ms);
+    auto reply = cache_.get_preview(false);
+    EXPECT_TRUE(reply) << reply.error();
+    return reply ? *reply : nlohmann::json();
+  }
+  static std::tuple<std::uint64_t, std::int64_t, bool> identity(const nlohmann::json& preview) {
+    return {preview["previewSequence"], preview["capturedAt"], preview["previewCached"]};
+  }
+
+  sim::SimDesktop desktop_;
+  sim::SimClock clock_{desktop_, sim::SimClock::Mode::virtual_time};
+  std::string image_ = "AAAA";
+  bool fail_ = false;
+  int captures_ = 0;
+  std::vector<std::int32_t> widths_, qualities_;
+  PreviewCache cache_{clock_, [this](std::int32_t w, std::int32_t q) { return capture(w, q); }};
+};
+
+TEST_F(PreviewCacheTest, StoresChangedImagesAndRepeatsTheStoredObjectOtherwise) {
+  EXPECT_EQ(identity(poll()), std::make_tuple(1u, kStartMs, false));
+  EXPECT_EQ(poll()["base64"], "AAAA");
+
+  clock_.advance(milliseconds(124));  // within the interval: no capture
+  EXPECT_EQ(identity(poll()), std::make_tuple(1u, kStartMs, true));
+  EXPECT_EQ(captures_, 1);
+
+  clock_.advance(milliseconds(1));  // an age equal to the interval captures; the screen is unchanged
+  EXPECT_EQ(identity(poll()), std::make_tuple(1u, kStartMs, true));
+  EXPECT_EQ(captures_, 2);
+
+  image_ = "BBBB";
+  clock_.advance(milliseconds(125));
+  EXPECT_EQ(identity(poll()), std::make_tuple(2u, kStartMs + 250, false));
+  EXPECT_EQ((*cache_.latest())["previewCached"], false);
+}
+
+TEST_F(PreviewCacheTest, AFailedCaptureLeavesTheCacheAsItWas) {
+  poll();
+  clock_.advance(milliseconds(200));
+  fail_ = true;
+  cache_.update_preview_settings(std::nullopt, std::nullopt, std::nullopt);
+  EXPECT_EQ(cache_.get_preview(false), JsonReply(std::unexpected("Capture failed")));
+  fail_ = false;
+  image_ = "CCCC";
+  EXPECT_EQ(identity(poll()), std::make_tuple(2u, kStartMs + 200, false));  // tried again at once
+  EXPECT_EQ(captures_, 3);
+}
+
+TEST_F(PreviewCacheTest, LimitsSettingsAndRestoresDefaultsForAbsentValues) {
+  struct Case {
+    std::optional<std::int32_t> max_width, quality;
+    std::optional<std::int64_t> interval_ms;
+    PreviewSettings expected;
+  };
+  const Case cases[] = {
+      {100, 10, 10, {320, 30, 40}},
+      {5000, 95, 5000, {5000, 90, 1000}},
+      {640, 75, 300, {640, 75, 300}},
+      {std::nullopt, std::nullopt, std::nullopt, {1280, 60, 125}},
+  };
+  for (const Case& c : cases) {
+    cache_.update_preview_settings(c.max_width, c.quality, c.interval_ms);
+    EXPECT_EQ(cache_.settings(), c.expected) << c.expected.max_width;
+  }
+  cache_.update_preview_settings(5000, 95, std::nullopt);
+  ASSERT_TRUE(cache_.get_preview(true));
+  EXPECT_EQ(widths_.back(), 5000);
+  EXPECT_EQ(qualities_.back(), 90);
+}
+
+TEST_F(PreviewCacheTest, ChangedImagesAreBroadcastAndForcedCapturesIgnoreTheInterval) {
+  auto receiver = cache_.updates().subscribe();
+  poll();
+  image_ = "DDDD";
+  ASSERT_TRUE(cache_.get_preview(true));
+  ASSERT_TRUE(cache_.get_preview(true));  // unchanged: not broadcast
+  EXPECT_EQ(captures_, 3);
+  const auto first = receiver->try_receive();
+  const auto second = receiver->try_receive();
+  ASSERT_TRUE(first.value && second.value);
+  EXPECT_EQ((**first.value)["previewSequence"], 1u);
+  EXPECT_EQ((**second.value)["previewSequence"], 2u);
+  EXPECT_FALSE(receiver->try_receive().value);
+}
+
+TEST_F(PreviewCacheTest, RefresherCapturesOnlyWhileAViewerIsActiveAndWakesEveryHalfInterval) {
+  // No viewer yet: nothing is captured, and the next round is half the default interval away.
+  EXPECT_EQ(cache_.refresh(clock_.monotonic_time()), milliseconds(62));
+  EXPECT_EQ(captures_, 0);
+
+  cache_.update_preview_settings(std::nullopt, std::nullopt, 1000);
+  for (int round = 0; round <= 14; ++round) {  // every 500 ms for 7 seconds of a changing screen
+    image_ += "x";
+    EXPECT_EQ(cache_.refresh(clock_.monotonic_time()), clock_.monotonic_time() + milliseconds(500));
+    // A capture each second while the viewer counts as active (up to 5000 ms after it asked).
+    EXPECT_EQ(captures_, std::min(round / 2 + 1, 6)) << round * 500 << " ms";
+    clock_.advance(milliseconds(500));
+  }
+}
+
+TEST_F(PreviewCacheTest, FingerprintCoversTheImageAndItsPlace) {
+  const nlohmann::json base = {{"base64", "AAAA"}, {"width", 2}, {"height", 2}, {"left", 0}, {"top", 0}};
+  auto moved = base;
+  moved["left"] = -1920;
+  auto other_text = base;
+  other_text["base64"] = "AAAB";
+  auto no_image = base;
+  no_image.erase("base64");
+  EXPECT_TRUE(preview_fingerprint(base));
+  EXPECT_NE(preview_fingerprint(base), preview_fingerprint(moved));
+  EXPECT_NE(preview_fingerprint(base), preview_fingerprint(other_text));
+  EXPECT_EQ(preview_fingerprint(no_image), std::nullopt);
+}
+
+TEST(PreviewUpdates, AReceiverThatFellBehindKeepsTheNewestAndIsToldOnce) {
+  PreviewUpdates updates(kPreviewUpdatesRoom);
+  EXPECT_FALSE(updates.send(nullptr));  // no receiver
+  int wakes = 0;
+  auto receiver = updates.subscribe([&] { ++wakes; });
+  for (int i = 1; i <= 10; ++i) EXPECT_TRUE(updates.send(std::make_shared<const nlohmann::json>(i)));
+  EXPECT_EQ(wakes, 10);
+  auto received = receiver->try_receive();
+  EXPECT_TRUE(received.lagged);
+  EXPECT_EQ(**received.value, 3);
+  for (int i = 4; i <= 10; ++i) {
+    received = receiver->try_receive();
+    EXPECT_FALSE(received.lagged);
+    EXPECT_EQ(**received.value, i);
+  }
+  EXPECT_FALSE(receiver->try_receive().value);
+  receiver.reset();
+  EXPECT_FALSE(updates.send(nullptr));  // a dropped receiver no longer counts
+}
+
+}  // namespace
+}  // namespace sh

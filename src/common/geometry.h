@@ -13,12 +13,6 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
-struct Size {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
-
 // A rectangle by its edges, right and bottom exclusive: how Windows reports windows, monitors
 // and work areas. The extent is computed in 64 bits, so extreme edges cannot overflow.
 struct Rect {

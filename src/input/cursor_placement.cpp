@@ -19,7 +19,7 @@ std::int32_t normalise_axis(std::int32_t value, std::int32_t origin, std::int32_
 
 }  // namespace
 
-NormalisedPoint normalise_to_virtual_screen(const Region& screen, std::int32_t x, std::int32_t y) {
+Point normalise_to_virtual_screen(const Region& screen, std::int32_t x, std::int32_t y) {
   return {normalise_axis(x, screen.x, screen.width), normalise_axis(y, screen.y, screen.height)};
 }
 
@@ -30,8 +30,8 @@ std::expected<void, std::string> move_cursor(os::Input& input, os::Displays& dis
   if (screen.width < 2 || screen.height < 2) {
     return std::unexpected("SetCursorPos failed and virtual screen metrics are unavailable");
   }
-  const NormalisedPoint point = normalise_to_virtual_screen(screen, x, y);
-  auto sent = send_single_input(input, absolute_move_event(point.dx, point.dy));
+  const Point point = normalise_to_virtual_screen(screen, x, y);
+  auto sent = send_single_input(input, absolute_move_event(point.x, point.y));
   if (!sent)
     return std::unexpected("SetCursorPos failed and SendInput absolute move fallback failed: " +
                            sent.error());

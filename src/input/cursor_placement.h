@@ -11,11 +11,7 @@ namespace sh {
 
 // The coordinates of an absolute move event for a virtual-screen point: the point clamped to
 // the virtual screen and scaled so that its last pixel maps to 65535.
-struct NormalisedPoint {
-  std::int32_t dx = 0;
-  std::int32_t dy = 0;
-};
-NormalisedPoint normalise_to_virtual_screen(const Region& screen, std::int32_t x, std::int32_t y);
+Point normalise_to_virtual_screen(const Region& screen, std::int32_t x, std::int32_t y);
 
 // Places the pointer at a virtual-screen point with SetCursorPos; when that fails, with one
 // absolute move event over the virtual screen.

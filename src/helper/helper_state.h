@@ -1,6 +1,8 @@
 #pragma once
 
+#include "capture/capture_sources.h"
 #include "capture/dxgi_session.h"
+#include "capture/wgc_sessions.h"
 #include "os/platform.h"
 
 namespace sh {
@@ -11,14 +13,20 @@ namespace sh {
 // run on the runtime thread and the preview refresher).
 class HelperState {
  public:
-  explicit HelperState(os::Platform& platform) : dxgi(platform.duplication) {}
+  explicit HelperState(os::Platform& platform)
+      : dxgi(platform.duplication),
+        wgc(platform.graphics_capture, platform.clock),
+        capture{platform, dxgi, wgc} {}
   HelperState(const HelperState&) = delete;
   HelperState& operator=(const HelperState&) = delete;
 
   // The one DXGI desktop duplication session of the process.
   DxgiCapture dxgi;
-  // The Windows Graphics Capture sessions with their frame slots, the preview cache and the
-  // preview broadcast channel join these as their subsystems arrive.
+  // The Windows Graphics Capture sessions (one window, one monitor) with their frame slots.
+  WgcCapture wgc;
+  // What the capture workers reach: the platform and the two session owners above.
+  CaptureSources capture;
+  // The preview cache and the preview broadcast channel join these as their subsystem arrives.
 };
 
 }  // namespace sh

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/json_reply.h"
+#include "helper/image_response.h"
 #include "helper/request/request_records.h"
 #include "http/json_response.h"
 #include "http/router.h"
@@ -32,6 +33,26 @@ Router::Handler json_post_handler(Worker worker) {
     auto record = parse_json_body<Record>(request.content_type(), request.body);
     if (!record) return rejection_reply(std::move(record.error()));
     return json_response(to_envelope(worker(*record)));
+  };
+}
+
+// The handler of a GET route whose worker captures an image (an ImageReplyResult).
+template <class Worker>
+Router::Handler image_get_handler(Worker worker) {
+  return [worker = std::move(worker)](const HttpRequest& request) {
+    if (request.body_over_limit) return rejection_reply(oversized_body_rejection());
+    return image_response(worker());
+  };
+}
+
+// The handler of a POST route whose worker captures an image.
+template <class Record, class Worker>
+Router::Handler image_post_handler(Worker worker) {
+  return [worker = std::move(worker)](const HttpRequest& request) {
+    if (request.body_over_limit) return rejection_reply(oversized_body_rejection(request.content_type()));
+    auto record = parse_json_body<Record>(request.content_type(), request.body);
+    if (!record) return rejection_reply(std::move(record.error()));
+    return image_response(worker(*record));
   };
 }
 

@@ -1,5 +1,6 @@
 #include "helper/routes.h"
 
+#include "capture/capture_endpoints.h"
 #include "desktop/monitor_list.h"
 #include "desktop/session_state.h"
 #include "desktop/window_activation.h"
@@ -25,6 +26,22 @@ void register_desktop_query_routes(Router& router, os::Platform& platform) {
 void register_focused_ui_route(Router& router, os::Platform& platform) {
   router.add(RouteMethod::get, "/focused-ui", json_get_handler([&platform] {
                return JsonReply(focused_ui(platform.windowing, platform.automation));
+             }));
+}
+
+void register_capture_screen_route(Router& router, CaptureSources& capture) {
+  router.add(RouteMethod::get, "/capture-screen",
+             image_get_handler([&capture] { return capture_screen(capture); }));
+}
+
+void register_window_and_monitor_capture_routes(Router& router, CaptureSources& capture) {
+  router.add(RouteMethod::post, "/capture-window",
+             image_post_handler<WindowRequest>([&capture](const WindowRequest& request) {
+               return capture_window(capture, request.window_id, request.title_query);
+             }));
+  router.add(RouteMethod::post, "/capture-monitor",
+             image_post_handler<MonitorRequest>([&capture](const MonitorRequest& request) {
+               return capture_monitor(capture, request.monitor_id);
              }));
 }
 
@@ -80,14 +97,15 @@ void register_input_routes(Router& router, os::Platform& platform) {
 
 }  // namespace
 
-void register_routes(Router& router, os::Platform& platform, [[maybe_unused]] HelperState& state,
-                     const StatusInfo& status) {
+void register_routes(Router& router, os::Platform& platform, HelperState& state, const StatusInfo& status) {
   router.add(RouteMethod::get, "/healthz", json_get_handler([&platform, status] {
                return JsonReply(status_json(platform.clock, status));
              }));
   register_desktop_query_routes(router, platform);
   register_focused_ui_route(router, platform);
+  register_capture_screen_route(router, state.capture);
   register_window_ui_route(router, platform);
+  register_window_and_monitor_capture_routes(router, state.capture);
   register_activation_route(router, platform);
   register_ui_at_point_route(router, platform);
   register_input_routes(router, platform);

@@ -9,6 +9,7 @@
 #include "os/clock.h"
 #include "os/displays.h"
 #include "os/duplication.h"
+#include "os/graphics_capture.h"
 #include "os/input.h"
 #include "os/process.h"
 #include "os/screen_copy.h"
@@ -24,6 +25,7 @@ struct Platform {
   Displays& displays;
   ScreenCopy& screen_copy;
   Duplication& duplication;
+  GraphicsCapture& graphics_capture;
   Input& input;
   Clipboard& clipboard;
   Automation& automation;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "os/duplication.h"
+#include "os/graphics_capture.h"
 #include "os/types.h"
 
 namespace sh::sim {
@@ -95,11 +97,53 @@ struct SimDuplicationState {
   std::uint32_t maps = 0;
 };
 
-// Screen copying and desktop duplication scripts.
+// One frame a capture session delivers, `delay` after the one before (after the start for the
+// first), on virtual time.
+struct SimCaptureDelivery {
+  std::chrono::milliseconds delay{20};
+  // The content size: 0 x 0 is the target's size at delivery time. Painted from the screen over
+  // the target's rectangle from its top-left corner.
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  os::CapturePixelFormat format = os::CapturePixelFormat::bgra8;
+  std::uint32_t row_padding = 0;  // bytes after each mapped row
+  std::optional<os::GraphicsCaptureError> map_error;
+};
+
+// What one session start asked for.
+struct SimCaptureStart {
+  os::CaptureTarget target;
+  os::CaptureSessionSettings settings;
+};
+
+// Windows Graphics Capture: the platform's answers, the frames every new session delivers, and
+// what the sessions did.
+struct SimGraphicsCaptureState {
+  std::optional<OsError> contract_query_error;  // IsApiContractPresent fails
+  bool contract_present = true;
+  std::optional<OsError> supported_query_error;  // IsSupported fails
+  bool capture_supported = true;
+  std::optional<OsError> property_query_error;    // IsPropertyPresent fails
+  std::vector<std::u16string> absent_properties;  // GraphicsCaptureSession properties missing
+
+  std::uint32_t start_failures = 0;  // the next n starts fail with `start_error`
+  os::GraphicsCaptureError start_error{"CreateForMonitor", {0x80040154, true, "Class not registered"}};
+  // The frames of each new session, in order; after the last, the screen stays unchanged.
+  std::vector<SimCaptureDelivery> deliveries{SimCaptureDelivery{}};
+
+  std::vector<SimCaptureStart> starts;  // every start that succeeded
+  std::uint32_t live_sessions = 0;
+  std::uint32_t frames_delivered = 0;
+  std::uint32_t pool_recreations = 0;        // frames whose size differed from the pool's
+  std::vector<std::string> callback_errors;  // each halted its session
+};
+
+// Screen copying, desktop duplication and graphics capture scripts.
 struct SimCaptureState {
   std::uint32_t background_color = 0xFF204060;  // desktop colour where no window is, 0xAARRGGBB
   SimGdiState gdi;
   SimDuplicationState duplication;
+  SimGraphicsCaptureState graphics;
 };
 
 }  // namespace sh::sim

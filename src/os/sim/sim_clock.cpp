@@ -43,6 +43,7 @@ void SimClock::sleep_ms(std::uint32_t milliseconds) {
   if (sleeps_advance_time_) {
     now_ = deadline;
     changed_.notify_all();
+    await_rounds(lock);
     return;
   }
   lock.unlock();
@@ -72,9 +73,44 @@ bool SimClock::wait_virtual(os::MonotonicTime deadline, const std::stop_token* s
 }
 
 void SimClock::advance(os::MonotonicTime by) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   now_ += by;
   changed_.notify_all();
+  await_rounds(lock);
+}
+
+SimClock::RoundBooking SimClock::book_round(os::MonotonicTime deadline) {
+  std::lock_guard lock(mutex_);
+  return {deadline, round_deadlines_.insert(deadline)};
+}
+
+bool SimClock::wait_round(RoundBooking booking, std::stop_token stop) {
+  if (mode_ == Mode::real_time) {
+    {
+      std::lock_guard lock(mutex_);
+      round_deadlines_.erase(booking.booked);
+    }
+    return wait_until(booking.deadline, std::move(stop));
+  }
+  std::unique_lock lock(mutex_);
+  const bool reached = changed_.wait(lock, stop, [&] { return now_ >= booking.deadline; });
+  round_deadlines_.erase(booking.booked);
+  if (reached) ++rounds_running_;
+  changed_.notify_all();
+  return reached;
+}
+
+void SimClock::end_round() {
+  if (mode_ == Mode::real_time) return;
+  std::lock_guard lock(mutex_);
+  --rounds_running_;
+  changed_.notify_all();
+}
+
+void SimClock::await_rounds(std::unique_lock<std::mutex>& lock) {
+  changed_.wait(lock, [&] {
+    return rounds_running_ == 0 && (round_deadlines_.empty() || *round_deadlines_.begin() > now_);
+  });
 }
 
 void SimClock::set_sleeps_advance_time(bool advance) {

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <set>
 
 #include "os/clock.h"
 #include "os/sim/sim_desktop.h"
@@ -40,8 +41,25 @@ class SimClock final : public os::Clock {
   // test advance time once another thread has finished its round and waits again.
   bool await_waits(std::uint64_t total);
 
+  // For the simulated platform's own threads (capture sessions delivering frames), whose work
+  // happens at set moments of virtual time: a round booked for a deadline belongs to that
+  // moment. Whatever moves time (a sleep, `advance`) to or past a booked deadline returns only
+  // once that round has ended, so the thread that moved time sees the round's effects at once.
+  // Booking happens before the round's thread waits for it, so no moment slips by unbooked.
+  struct RoundBooking {
+    os::MonotonicTime deadline{0};
+    std::multiset<os::MonotonicTime>::iterator booked;
+  };
+  RoundBooking book_round(os::MonotonicTime deadline);
+  // Waits for the booked deadline; true when reached, after which the round runs until
+  // `end_round`. False when stopped first. Either way the booking is used up.
+  bool wait_round(RoundBooking booking, std::stop_token stop);
+  void end_round();
+
  private:
   bool wait_virtual(os::MonotonicTime deadline, const std::stop_token* stop);
+  // Virtual time: blocks until no round is due or running at the current time.
+  void await_rounds(std::unique_lock<std::mutex>& lock);
 
   SimDesktop& desktop_;
   const Mode mode_;
@@ -50,6 +68,8 @@ class SimClock final : public os::Clock {
   os::MonotonicTime now_{0};
   std::uint64_t waits_begun_ = 0;
   bool sleeps_advance_time_ = true;
+  std::multiset<os::MonotonicTime> round_deadlines_;  // of the threads waiting in wait_round
+  std::uint32_t rounds_running_ = 0;
 };
 
 }  // namespace sh::sim

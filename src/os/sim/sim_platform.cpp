@@ -11,11 +11,12 @@ SimPlatform::SimPlatform(std::unique_ptr<SimDesktop> desktop, SimClock::Mode clo
       displays_(*desktop_),
       screen_copy_(*desktop_),
       duplication_(*desktop_, clock_),
+      graphics_capture_(*desktop_, clock_),
       input_(*desktop_),
       clipboard_(*desktop_),
       automation_(*desktop_),
-      platform_{process_,     clock_, windowing_, displays_,  screen_copy_,
-                duplication_, input_, clipboard_, automation_} {}
+      platform_{process_,          clock_, windowing_, displays_,  screen_copy_, duplication_,
+                graphics_capture_, input_, clipboard_, automation_} {}
 
 }  // namespace sh::sim
 

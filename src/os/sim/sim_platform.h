@@ -9,6 +9,7 @@
 #include "os/sim/sim_desktop.h"
 #include "os/sim/sim_displays.h"
 #include "os/sim/sim_duplication.h"
+#include "os/sim/sim_graphics_capture.h"
 #include "os/sim/sim_input.h"
 #include "os/sim/sim_process.h"
 #include "os/sim/sim_screen_copy.h"
@@ -36,6 +37,7 @@ class SimPlatform final : public os::PlatformInstance {
   SimDisplays displays_;
   SimScreenCopy screen_copy_;
   SimDuplication duplication_;
+  SimGraphicsCapture graphics_capture_;
   SimInput input_;
   SimClipboard clipboard_;
   SimAutomation automation_;

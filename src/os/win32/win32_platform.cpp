@@ -4,6 +4,7 @@
 #include "os/win32/win32_clock.h"
 #include "os/win32/win32_displays.h"
 #include "os/win32/win32_duplication.h"
+#include "os/win32/win32_graphics_capture.h"
 #include "os/win32/win32_input.h"
 #include "os/win32/win32_process.h"
 #include "os/win32/win32_screen_copy.h"
@@ -23,11 +24,12 @@ class Win32Platform final : public os::PlatformInstance {
   Win32Displays displays_;
   Win32ScreenCopy screen_copy_;
   Win32Duplication duplication_;
+  Win32GraphicsCapture graphics_capture_;
   Win32Input input_;
   Win32Clipboard clipboard_;
   Win32Automation automation_;
-  os::Platform platform_{process_,     clock_, windowing_, displays_,  screen_copy_,
-                         duplication_, input_, clipboard_, automation_};
+  os::Platform platform_{process_,          clock_, windowing_, displays_,  screen_copy_, duplication_,
+                         graphics_capture_, input_, clipboard_, automation_};
 };
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "common/geometry.h"
+#include "os/process.h"
+#include "os/windowing.h"
+
+namespace sh {
+
+// Paints black (alpha 255) every listed window of this process whose title contains "remote
+// desktop" in any ASCII letter case, where it overlaps `pixels`: a top-down BGRA image of
+// width x height whose top-left corner lies at (left, top) on the virtual desktop. Edges
+// saturate at the 32-bit limits; a window reaching past the buffer's end is painted up to it.
+// Never fails: without a window list nothing is painted.
+void mask_own_windows(os::Windowing& windowing, os::Process& process, std::int32_t left, std::int32_t top,
+                      std::uint32_t width, std::uint32_t height, std::span<std::uint8_t> pixels);
+
+}  // namespace sh

@@ -1,0 +1,93 @@
+#include "capture/wgc_sessions.h"
+
+#include <chrono>
+#include <utility>
+
+#include "capture/wgc_frame.h"
+#include "capture/wgc_settings.h"
+#include "common/error_text.h"
+
+namespace sh {
+namespace {
+
+std::string describe(const os::GraphicsCaptureError& error) {
+  const std::string text = os_error_text(error.error);
+  return error.call.empty() ? text : error.call + ": " + text;
+}
+
+// A frame taken from the slots as the result: its pixels are moved out when the slots no longer
+// hold it, copied otherwise.
+std::expected<BgraFrame, std::string> fit_taken_frame(std::shared_ptr<BgraFrame> frame,
+                                                      std::optional<std::uint32_t> max_width,
+                                                      std::string_view subject) {
+  if (frame.use_count() == 1)
+    return fit_frame(std::move(frame->pixels), frame->width, frame->height, std::move(frame->label),
+                     max_width, subject);
+  return fit_frame(std::span<const std::uint8_t>(frame->pixels), frame->width, frame->height, frame->label,
+                   max_width, subject);
+}
+
+}  // namespace
+
+std::expected<BgraFrame, std::string> wait_for_wgc_frame(WgcFrameSlots& slots, os::Clock& clock,
+                                                         const WgcFrameWait& wait) {
+  const os::MonotonicTime deadline = clock.monotonic_time() + std::chrono::milliseconds(wgc_frame_wait_ms);
+  while (true) {
+    if (auto frame = slots.take_latest())
+      return fit_taken_frame(std::move(frame), wait.max_width, wait.fresh_subject);
+    if (clock.monotonic_time() >= deadline) break;
+    clock.sleep_ms(1);
+  }
+  if (const auto cached = slots.cached())
+    return fit_frame(std::span<const std::uint8_t>(cached->pixels), cached->width, cached->height,
+                     cached->label, wait.max_width, wait.cached_subject);
+  return std::unexpected(std::string(wait.no_frame_text));
+}
+
+std::expected<std::pair<std::shared_ptr<WgcFrameSlots>, std::unique_ptr<os::CaptureSession>>, std::string>
+WgcCapture::start_session(os::CaptureTarget target, std::string label,
+                          std::optional<std::uint32_t> max_width) {
+  const bool supported = wgc_capture_supported(capture_);
+  if (!supported) return std::unexpected("Windows Graphics Capture is not supported");
+  auto slots = std::make_shared<WgcFrameSlots>(std::move(label), max_width);
+  auto on_frame = [slots](os::ArrivedFrame& frame) { return on_wgc_frame(frame, *slots); };
+  auto started = capture_.start(target, wgc_session_settings(capture_, target.kind, supported), on_frame);
+  if (!started) return std::unexpected(describe(started.error()));
+  return std::pair{std::move(slots), std::move(*started)};
+}
+
+std::expected<BgraFrame, std::string> WgcCapture::capture_window_wgc(const WindowEntry& window,
+                                                                     const std::string& id,
+                                                                     std::optional<std::uint32_t> max_width) {
+  std::lock_guard lock(window_mutex_);
+  if (!window_session_ || window_session_->window_id != id || window_session_->max_width != max_width) {
+    window_session_.reset();  // stops and joins the running capture before the next starts
+    auto started = start_session({os::CaptureTarget::Kind::window, window.handle}, "window_wgc", max_width);
+    if (!started)
+      return std::unexpected("Failed to initialize WGC window capture for " + id + ": " + started.error());
+    window_session_.emplace(id, max_width, std::move(started->first), std::move(started->second));
+  }
+  return wait_for_wgc_frame(*window_session_->slots, clock_,
+                            {max_width, "WGC window frame", "cached WGC window frame",
+                             "WGC window capture did not yield a frame yet"});
+}
+
+std::expected<BgraFrame, std::string> WgcCapture::capture_monitor_wgc(const MonitorEntry& monitor) {
+  std::lock_guard lock(monitor_mutex_);
+  if (!monitor_session_ || monitor_session_->monitor_id != monitor.id ||
+      monitor_session_->monitor_handle != monitor.handle) {
+    monitor_session_.reset();
+    auto started =
+        start_session({os::CaptureTarget::Kind::monitor, monitor.handle}, "monitor_wgc", std::nullopt);
+    if (!started)
+      return std::unexpected("Failed to initialize WGC monitor capture for " + monitor.id + ": " +
+                             started.error());
+    monitor_session_.emplace(monitor.id, monitor.handle, std::move(started->first),
+                             std::move(started->second));
+  }
+  return wait_for_wgc_frame(*monitor_session_->slots, clock_,
+                            {std::nullopt, "WGC monitor frame", "cached WGC monitor frame",
+                             "WGC monitor capture did not yield a frame yet"});
+}
+
+}  // namespace sh

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "capture/image/bgra_frame.h"
+#include "capture/wgc_frame_slots.h"
+#include "desktop/monitor_entry.h"
+#include "desktop/window_entry.h"
+#include "os/clock.h"
+#include "os/graphics_capture.h"
+
+namespace sh {
+
+// How long a request waits for a new frame of a session, polling every millisecond.
+inline constexpr std::uint32_t wgc_frame_wait_ms = 16;
+
+struct WgcWindowSession {
+  std::string window_id;  // handle_id of the window
+  std::optional<std::uint32_t> max_width;
+  std::shared_ptr<WgcFrameSlots> slots;  // shared with the capture thread's callback
+  std::unique_ptr<os::CaptureSession> capture;
+};
+
+struct WgcMonitorSession {
+  std::string monitor_id;
+  os::MonitorHandle monitor_handle = 0;
+  std::shared_ptr<WgcFrameSlots> slots;
+  std::unique_ptr<os::CaptureSession> capture;
+};
+
+// The process's Windows Graphics Capture sessions: at most one for a window and one for a
+// monitor, each behind its own lock. A session starts with the first request for its target and
+// keeps running until a request for another target (for windows also another maximum width)
+// stops and joins it and starts the next. Thread-safe; lock order: a session lock, then one slot
+// lock at a time (the capture thread takes slot locks only). A request holds its session lock
+// while it waits for a frame, so a second request of the same kind waits behind it.
+class WgcCapture {
+ public:
+  WgcCapture(os::GraphicsCapture& capture, os::Clock& clock) : capture_(capture), clock_(clock) {}
+  WgcCapture(const WgcCapture&) = delete;
+  WgcCapture& operator=(const WgcCapture&) = delete;
+
+  // The newest frame of the window's session, waiting up to 16 ms for one, else the session's
+  // last frame; "WGC window capture did not yield a frame yet" when it never delivered one.
+  std::expected<BgraFrame, std::string> capture_window_wgc(const WindowEntry& window, const std::string& id,
+                                                           std::optional<std::uint32_t> max_width);
+  // The same for a monitor, labelled "monitor_wgc", never scaled.
+  std::expected<BgraFrame, std::string> capture_monitor_wgc(const MonitorEntry& monitor);
+
+ private:
+  // A new session's slots and running capture, or the start failure's description.
+  std::expected<std::pair<std::shared_ptr<WgcFrameSlots>, std::unique_ptr<os::CaptureSession>>, std::string>
+  start_session(os::CaptureTarget target, std::string label, std::optional<std::uint32_t> max_width);
+
+  os::GraphicsCapture& capture_;
+  os::Clock& clock_;
+  std::mutex window_mutex_;
+  std::optional<WgcWindowSession> window_session_;
+  std::mutex monitor_mutex_;
+  std::optional<WgcMonitorSession> monitor_session_;
+};
+
+// What a request's wait for a frame of `slots` gives: the latest frame (fitted with
+// `fresh_subject`), after 16 ms the cached one (`cached_subject`), else `no_frame_text`.
+struct WgcFrameWait {
+  std::optional<std::uint32_t> max_width;
+  std::string_view fresh_subject;
+  std::string_view cached_subject;
+  std::string_view no_frame_text;
+};
+std::expected<BgraFrame, std::string> wait_for_wgc_frame(WgcFrameSlots& slots, os::Clock& clock,
+                                                         const WgcFrameWait& wait);
+
+}  // namespace sh

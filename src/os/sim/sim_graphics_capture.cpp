@@ -1,0 +1,173 @@
+#include "os/sim/sim_graphics_capture.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "os/sim/sim_framebuffer.h"
+
+namespace sh::sim {
+namespace {
+
+const os::GraphicsCaptureError kNoSuchTarget{"CreateForWindow", {0x80070578, true, "Invalid window handle."}};
+
+// The target's rectangle now; none when it is gone (or, for a window, hidden).
+std::optional<Rect> target_rect(const SimDesktop& desktop, const os::CaptureTarget& target) {
+  if (target.kind == os::CaptureTarget::Kind::window) {
+    const SimWindow* window = desktop.windows.find(target.handle);
+    if (window == nullptr || !window->visible) return std::nullopt;
+    return window->rect;
+  }
+  const auto& monitors = desktop.windows.monitors;
+  const auto found = std::ranges::find(monitors, target.handle, &SimMonitor::handle);
+  if (found == monitors.end()) return std::nullopt;
+  return found->monitor;
+}
+
+class SimArrivedFrame final : public os::ArrivedFrame {
+ public:
+  SimArrivedFrame(std::vector<std::uint8_t> rows, std::uint32_t width, std::uint32_t height,
+                  const SimCaptureDelivery& delivery)
+      : rows_(std::move(rows)), width_(width), height_(height), delivery_(delivery) {}
+
+  std::uint32_t width() const override { return width_; }
+  std::uint32_t height() const override { return height_; }
+  os::CapturePixelFormat pixel_format() const override { return delivery_.format; }
+  std::expected<os::MappedFrame, os::GraphicsCaptureError> map() override {
+    if (delivery_.map_error) return std::unexpected(*delivery_.map_error);
+    return os::MappedFrame{rows_.data(), width_ * 4 + delivery_.row_padding, width_, height_};
+  }
+
+ private:
+  std::vector<std::uint8_t> rows_;
+  std::uint32_t width_;
+  std::uint32_t height_;
+  const SimCaptureDelivery& delivery_;
+};
+
+// A running session: its thread waits for each delivery's moment, paints the frame and hands
+// it to the callback; a failing callback halts it. Destroying the session stops and joins it.
+class SimCaptureSession final : public os::CaptureSession {
+ public:
+  SimCaptureSession(SimDesktop& desktop, SimClock& clock, os::CaptureTarget target, Rect pool,
+                    os::CaptureFrameHandler on_frame, std::vector<SimCaptureDelivery> deliveries)
+      : desktop_(desktop),
+        clock_(clock),
+        target_(target),
+        pool_width_(static_cast<std::uint32_t>(pool.width())),
+        pool_height_(static_cast<std::uint32_t>(pool.height())),
+        on_frame_(std::move(on_frame)),
+        deliveries_(std::move(deliveries)) {
+    ++desktop_.capture.graphics.live_sessions;
+    if (deliveries_.empty()) return;
+    const os::MonotonicTime due = clock_.monotonic_time() + deliveries_.front().delay;
+    thread_ =
+        std::jthread([this, booking = clock_.book_round(due)](std::stop_token stop) { run(booking, stop); });
+  }
+
+  ~SimCaptureSession() override {
+    if (thread_.joinable()) {
+      thread_.request_stop();
+      thread_.join();
+    }
+    std::lock_guard lock(desktop_.mutex);
+    --desktop_.capture.graphics.live_sessions;
+  }
+
+ private:
+  void run(SimClock::RoundBooking booking, const std::stop_token& stop) {
+    for (std::size_t index = 0; index < deliveries_.size(); ++index) {
+      if (!clock_.wait_round(booking, stop)) return;
+      const bool goes_on = deliver(deliveries_[index]);
+      const bool more = goes_on && index + 1 < deliveries_.size();
+      if (more) booking = clock_.book_round(booking.deadline + deliveries_[index + 1].delay);
+      clock_.end_round();
+      if (!more) return;
+    }
+  }
+
+  // One frame to the callback; false when the callback failed and the capture halts.
+  bool deliver(const SimCaptureDelivery& delivery) {
+    std::vector<std::uint8_t> rows;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    {
+      std::lock_guard lock(desktop_.mutex);
+      const auto rect = target_rect(desktop_, target_);
+      if (!rect) return true;
+      width = delivery.width != 0 ? delivery.width : static_cast<std::uint32_t>(rect->width());
+      height = delivery.height != 0 ? delivery.height : static_cast<std::uint32_t>(rect->height());
+      SimGraphicsCaptureState& state = desktop_.capture.graphics;
+      if (width != pool_width_ || height != pool_height_) {
+        ++state.pool_recreations;
+        pool_width_ = width;
+        pool_height_ = height;
+      }
+      const std::size_t pitch = std::size_t{width} * 4 + delivery.row_padding;
+      rows.assign(pitch * height, 0xEE);
+      const Rect area{rect->left, rect->top, rect->left + static_cast<std::int32_t>(width),
+                      rect->top + static_cast<std::int32_t>(height)};
+      paint_screen(desktop_, area, rows.data(), pitch);
+      ++state.frames_delivered;
+    }
+    SimArrivedFrame frame(std::move(rows), width, height, delivery);
+    const auto handled = on_frame_(frame);
+    if (handled) return true;
+    std::lock_guard lock(desktop_.mutex);
+    desktop_.capture.graphics.callback_errors.push_back(handled.error());
+    return false;
+  }
+
+  SimDesktop& desktop_;
+  SimClock& clock_;
+  const os::CaptureTarget target_;
+  std::uint32_t pool_width_;
+  std::uint32_t pool_height_;
+  const os::CaptureFrameHandler on_frame_;
+  const std::vector<SimCaptureDelivery> deliveries_;
+  std::jthread thread_;  // last: started when everything it reads is in place
+};
+
+}  // namespace
+
+std::expected<bool, OsError> SimGraphicsCapture::is_api_contract_present(std::u16string_view contract,
+                                                                         std::uint16_t major) {
+  std::lock_guard lock(desktop_.mutex);
+  const SimGraphicsCaptureState& state = desktop_.capture.graphics;
+  if (state.contract_query_error) return std::unexpected(*state.contract_query_error);
+  return state.contract_present && contract == u"Windows.Foundation.UniversalApiContract" && major <= 8;
+}
+
+std::expected<bool, OsError> SimGraphicsCapture::is_property_present(std::u16string_view type,
+                                                                     std::u16string_view property) {
+  std::lock_guard lock(desktop_.mutex);
+  const SimGraphicsCaptureState& state = desktop_.capture.graphics;
+  if (state.property_query_error) return std::unexpected(*state.property_query_error);
+  return type == u"Windows.Graphics.Capture.GraphicsCaptureSession" &&
+         std::ranges::find(state.absent_properties, property) == state.absent_properties.end();
+}
+
+std::expected<bool, OsError> SimGraphicsCapture::is_capture_supported() {
+  std::lock_guard lock(desktop_.mutex);
+  const SimGraphicsCaptureState& state = desktop_.capture.graphics;
+  if (state.supported_query_error) return std::unexpected(*state.supported_query_error);
+  return state.capture_supported;
+}
+
+std::expected<std::unique_ptr<os::CaptureSession>, os::GraphicsCaptureError> SimGraphicsCapture::start(
+    os::CaptureTarget target, const os::CaptureSessionSettings& settings, os::CaptureFrameHandler on_frame) {
+  std::lock_guard lock(desktop_.mutex);
+  SimGraphicsCaptureState& state = desktop_.capture.graphics;
+  if (state.start_failures > 0) {
+    --state.start_failures;
+    return std::unexpected(state.start_error);
+  }
+  const auto pool = target_rect(desktop_, target);
+  if (!pool) return std::unexpected(kNoSuchTarget);
+  state.starts.push_back({target, settings});
+  return std::make_unique<SimCaptureSession>(desktop_, clock_, target, *pool, std::move(on_frame),
+                                             state.deliveries);
+}
+
+}  // namespace sh::sim

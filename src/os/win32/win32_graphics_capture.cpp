@@ -1,0 +1,423 @@
+#include "os/win32/win32_graphics_capture.h"
+
+#include <windows.h>
+
+#include <d3d11.h>
+#include <dispatcherqueue.h>
+#include <dxgi.h>
+#include <roapi.h>
+#include <wrl/client.h>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "os/win32/win32_capture_abi.h"
+#include "os/win32/win32_process.h"
+
+extern "C" HRESULT WINAPI CreateDirect3D11DeviceFromDXGIDevice(IDXGIDevice* dxgi_device,
+                                                               IInspectable** device);
+
+namespace sh::win32 {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+namespace abi = capture_abi;
+
+os::GraphicsCaptureError call_failed(std::string call, HRESULT result) {
+  const auto code = static_cast<std::uint32_t>(result);
+  return {std::move(call), {code, true, format_system_message(code)}};
+}
+
+OsError hresult_error(HRESULT result) {
+  return call_failed({}, result).error;
+}
+
+// A Windows Runtime string for the length of a call.
+class HString {
+ public:
+  explicit HString(std::u16string_view text) {
+    WindowsCreateString(reinterpret_cast<const wchar_t*>(text.data()), static_cast<UINT32>(text.size()),
+                        &value_);
+  }
+  ~HString() { WindowsDeleteString(value_); }
+  HString(const HString&) = delete;
+  HString& operator=(const HString&) = delete;
+  HSTRING get() const { return value_; }
+
+ private:
+  HSTRING value_ = nullptr;
+};
+
+// The calling thread in a multithreaded Windows Runtime apartment for the object's lifetime; a
+// thread already in another apartment keeps it.
+class ScopedRuntime {
+ public:
+  ScopedRuntime() : result_(RoInitialize(RO_INIT_MULTITHREADED)) {}
+  ~ScopedRuntime() {
+    if (SUCCEEDED(result_)) RoUninitialize();
+  }
+  ScopedRuntime(const ScopedRuntime&) = delete;
+  ScopedRuntime& operator=(const ScopedRuntime&) = delete;
+
+ private:
+  HRESULT result_;
+};
+
+template <class Interface>
+HRESULT activation_factory(std::u16string_view runtime_class, ComPtr<Interface>& factory) {
+  const HString name(runtime_class);
+  return RoGetActivationFactory(name.get(), __uuidof(Interface),
+                                reinterpret_cast<void**>(factory.GetAddressOf()));
+}
+
+std::expected<bool, OsError> ask_api_information(
+    const std::function<HRESULT(abi::IApiInformationStatics&, boolean*)>& query) {
+  const ScopedRuntime runtime;
+  ComPtr<abi::IApiInformationStatics> statics;
+  if (const HRESULT result = activation_factory(u"Windows.Foundation.Metadata.ApiInformation", statics);
+      FAILED(result))
+    return std::unexpected(hresult_error(result));
+  boolean present = 0;
+  if (const HRESULT result = query(*statics.Get(), &present); FAILED(result))
+    return std::unexpected(hresult_error(result));
+  return present != 0;
+}
+
+// The texture of an arriving frame, copied into a staging texture and mapped on request.
+class Win32ArrivedFrame final : public os::ArrivedFrame {
+ public:
+  Win32ArrivedFrame(ID3D11Device& device, ID3D11DeviceContext& context, ComPtr<ID3D11Texture2D> texture)
+      : device_(device), context_(context), texture_(std::move(texture)) {
+    texture_->GetDesc(&desc_);
+  }
+  ~Win32ArrivedFrame() override {
+    if (staging_ && mapped_) context_.Unmap(staging_.Get(), 0);
+  }
+
+  std::uint32_t width() const override { return desc_.Width; }
+  std::uint32_t height() const override { return desc_.Height; }
+  os::CapturePixelFormat pixel_format() const override {
+    return static_cast<os::CapturePixelFormat>(desc_.Format);
+  }
+
+  std::expected<os::MappedFrame, os::GraphicsCaptureError> map() override {
+    D3D11_TEXTURE2D_DESC staging = desc_;
+    staging.MipLevels = 1;
+    staging.ArraySize = 1;
+    staging.SampleDesc = {1, 0};
+    staging.Usage = D3D11_USAGE_STAGING;
+    staging.BindFlags = 0;
+    staging.CPUAccessFlags = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
+    staging.MiscFlags = 0;
+    if (const HRESULT result = device_.CreateTexture2D(&staging, nullptr, &staging_); FAILED(result))
+      return std::unexpected(call_failed("CreateTexture2D", result));
+    context_.CopyResource(staging_.Get(), texture_.Get());
+    D3D11_MAPPED_SUBRESOURCE mapped{};
+    if (const HRESULT result = context_.Map(staging_.Get(), 0, D3D11_MAP_READ_WRITE, 0, &mapped);
+        FAILED(result))
+      return std::unexpected(call_failed("Map", result));
+    mapped_ = true;
+    return os::MappedFrame{static_cast<const std::uint8_t*>(mapped.pData), mapped.RowPitch, desc_.Width,
+                           desc_.Height};
+  }
+
+ private:
+  ID3D11Device& device_;
+  ID3D11DeviceContext& context_;
+  ComPtr<ID3D11Texture2D> texture_;
+  D3D11_TEXTURE2D_DESC desc_{};
+  ComPtr<ID3D11Texture2D> staging_;
+  bool mapped_ = false;
+};
+
+// What the capture thread and the frame handler share.
+struct CaptureState {
+  os::CaptureFrameHandler on_frame;
+  std::atomic<bool> halted{false};
+  std::atomic<DWORD> thread_id{0};
+  std::atomic<bool> finished{false};  // the capture thread has left its message loop for good
+  std::mutex frame_mutex;             // frames are handled one at a time
+  ComPtr<ID3D11Device> device;
+  ComPtr<ID3D11DeviceContext> context;
+  ComPtr<abi::IDirect3DDevice> runtime_device;
+  abi::SizeInt32 pool_size{};
+
+  void halt() {
+    halted = true;
+    PostThreadMessageW(thread_id, WM_QUIT, 0, 0);
+  }
+
+  // One arrived frame: the pool is recreated first when the content size changed.
+  void handle(abi::IDirect3D11CaptureFramePool& pool) {
+    std::lock_guard lock(frame_mutex);
+    if (halted) return;
+    ComPtr<abi::IDirect3D11CaptureFrame> frame;
+    if (FAILED(pool.TryGetNextFrame(&frame)) || !frame) return;
+    abi::SizeInt32 content{};
+    frame->get_ContentSize(&content);
+    if (content.width != pool_size.width || content.height != pool_size.height) {
+      pool_size = content;
+      pool.Recreate(runtime_device.Get(), abi::kPixelFormatBgra8, 1, content);
+    }
+    ComPtr<abi::IDirect3DSurface> surface;
+    ComPtr<abi::IDirect3DDxgiInterfaceAccess> access;
+    ComPtr<ID3D11Texture2D> texture;
+    if (FAILED(frame->get_Surface(&surface)) || FAILED(surface.As(&access)) ||
+        FAILED(access->GetInterface(__uuidof(ID3D11Texture2D),
+                                    reinterpret_cast<void**>(texture.GetAddressOf()))))
+      return;
+    Win32ArrivedFrame arrived(*device.Get(), *context.Get(), std::move(texture));
+    if (!on_frame(arrived)) halt();
+  }
+};
+
+// The FrameArrived delegate: a free-threaded COM object that forwards to the capture state.
+class FrameArrivedHandler final : public abi::IFrameArrivedHandler, public IAgileObject {
+ public:
+  explicit FrameArrivedHandler(std::shared_ptr<CaptureState> state) : state_(std::move(state)) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(abi::IFrameArrivedHandler)) {
+      *object = static_cast<abi::IFrameArrivedHandler*>(this);
+    } else if (iid == __uuidof(IAgileObject)) {
+      *object = static_cast<IAgileObject*>(this);
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(abi::IDirect3D11CaptureFramePool* sender, IInspectable*) override {
+    if (sender != nullptr) state_->handle(*sender);
+    return S_OK;
+  }
+
+ private:
+  std::atomic<ULONG> references_{1};
+  std::shared_ptr<CaptureState> state_;
+};
+
+using CreateDispatcherQueueControllerFunction = HRESULT(WINAPI*)(DispatcherQueueOptions, IInspectable**);
+
+// The Windows Runtime objects of one running capture, made and released on its thread.
+struct CaptureObjects {
+  ComPtr<IInspectable> dispatcher_queue_controller;
+  ComPtr<abi::IGraphicsCaptureItem> item;
+  ComPtr<abi::IDirect3D11CaptureFramePool> pool;
+  ComPtr<abi::IGraphicsCaptureSession> session;
+  EventRegistrationToken frame_arrived{};
+  bool subscribed = false;
+
+  ~CaptureObjects() {
+    if (subscribed) pool->remove_FrameArrived(frame_arrived);
+    ComPtr<abi::IClosable> closable;
+    if (session && SUCCEEDED(session.As(&closable))) closable->Close();
+    if (pool && SUCCEEDED(pool.As(&closable))) closable->Close();
+  }
+};
+
+std::expected<void, os::GraphicsCaptureError> create_dispatcher_queue(CaptureObjects& objects) {
+  HMODULE messaging = LoadLibraryW(L"CoreMessaging.dll");
+  if (messaging == nullptr)
+    return std::unexpected(call_failed("LoadLibraryW", HRESULT_FROM_WIN32(GetLastError())));
+  const auto create = reinterpret_cast<CreateDispatcherQueueControllerFunction>(
+      reinterpret_cast<void*>(GetProcAddress(messaging, "CreateDispatcherQueueController")));
+  if (create == nullptr)
+    return std::unexpected(call_failed("GetProcAddress", HRESULT_FROM_WIN32(GetLastError())));
+  const DispatcherQueueOptions options{sizeof(DispatcherQueueOptions), DQTYPE_THREAD_CURRENT, DQTAT_COM_NONE};
+  if (const HRESULT result = create(options, &objects.dispatcher_queue_controller); FAILED(result))
+    return std::unexpected(call_failed("CreateDispatcherQueueController", result));
+  return {};
+}
+
+std::expected<void, os::GraphicsCaptureError> create_device(CaptureState& state) {
+  const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0};
+  if (const HRESULT result =
+          D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, D3D11_CREATE_DEVICE_BGRA_SUPPORT,
+                            levels, 2, D3D11_SDK_VERSION, &state.device, nullptr, &state.context);
+      FAILED(result))
+    return std::unexpected(call_failed("D3D11CreateDevice", result));
+  ComPtr<IDXGIDevice> dxgi_device;
+  if (const HRESULT result = state.device.As(&dxgi_device); FAILED(result))
+    return std::unexpected(call_failed("QueryInterface(IDXGIDevice)", result));
+  ComPtr<IInspectable> runtime_device;
+  if (const HRESULT result = CreateDirect3D11DeviceFromDXGIDevice(dxgi_device.Get(), &runtime_device);
+      FAILED(result))
+    return std::unexpected(call_failed("CreateDirect3D11DeviceFromDXGIDevice", result));
+  if (const HRESULT result = runtime_device.As(&state.runtime_device); FAILED(result))
+    return std::unexpected(call_failed("QueryInterface(IDirect3DDevice)", result));
+  return {};
+}
+
+std::expected<void, os::GraphicsCaptureError> create_item(os::CaptureTarget target, CaptureObjects& objects) {
+  ComPtr<abi::IGraphicsCaptureItemInterop> interop;
+  if (const HRESULT result = activation_factory(u"Windows.Graphics.Capture.GraphicsCaptureItem", interop);
+      FAILED(result))
+    return std::unexpected(call_failed("RoGetActivationFactory(GraphicsCaptureItem)", result));
+  void** item = reinterpret_cast<void**>(objects.item.GetAddressOf());
+  if (target.kind == os::CaptureTarget::Kind::window) {
+    const HRESULT result = interop->CreateForWindow(reinterpret_cast<HWND>(target.handle),
+                                                    __uuidof(abi::IGraphicsCaptureItem), item);
+    if (FAILED(result)) return std::unexpected(call_failed("CreateForWindow", result));
+  } else {
+    const HRESULT result = interop->CreateForMonitor(reinterpret_cast<HMONITOR>(target.handle),
+                                                     __uuidof(abi::IGraphicsCaptureItem), item);
+    if (FAILED(result)) return std::unexpected(call_failed("CreateForMonitor", result));
+  }
+  return {};
+}
+
+// Sets each setting the caller chose; the core asked ApiInformation before choosing it.
+void apply_settings(abi::IGraphicsCaptureSession& session, const os::CaptureSessionSettings& settings) {
+  ComPtr<abi::IGraphicsCaptureSession> owner(&session);
+  if (ComPtr<abi::IGraphicsCaptureSession2> cursor;
+      settings.cursor_capture_enabled && SUCCEEDED(owner.As(&cursor)))
+    cursor->put_IsCursorCaptureEnabled(*settings.cursor_capture_enabled);
+  if (ComPtr<abi::IGraphicsCaptureSession3> border; settings.border_required && SUCCEEDED(owner.As(&border)))
+    border->put_IsBorderRequired(*settings.border_required);
+  if (ComPtr<abi::IGraphicsCaptureSession5> interval;
+      settings.min_update_interval && SUCCEEDED(owner.As(&interval)))
+    interval->put_MinUpdateInterval({settings.min_update_interval->count() * 10'000});
+  if (ComPtr<abi::IGraphicsCaptureSession6> secondary;
+      settings.include_secondary_windows && SUCCEEDED(owner.As(&secondary)))
+    secondary->put_IncludeSecondaryWindows(*settings.include_secondary_windows);
+}
+
+std::expected<void, os::GraphicsCaptureError> start_capture(os::CaptureTarget target,
+                                                            const os::CaptureSessionSettings& settings,
+                                                            const std::shared_ptr<CaptureState>& state,
+                                                            CaptureObjects& objects) {
+  if (auto made = create_dispatcher_queue(objects); !made) return made;
+  if (auto made = create_device(*state); !made) return made;
+  if (auto made = create_item(target, objects); !made) return made;
+  if (const HRESULT result = objects.item->get_Size(&state->pool_size); FAILED(result))
+    return std::unexpected(call_failed("GraphicsCaptureItem.Size", result));
+  ComPtr<abi::IDirect3D11CaptureFramePoolStatics2> pools;
+  if (const HRESULT result =
+          activation_factory(u"Windows.Graphics.Capture.Direct3D11CaptureFramePool", pools);
+      FAILED(result))
+    return std::unexpected(call_failed("RoGetActivationFactory(Direct3D11CaptureFramePool)", result));
+  if (const HRESULT result = pools->CreateFreeThreaded(state->runtime_device.Get(), abi::kPixelFormatBgra8, 1,
+                                                       state->pool_size, &objects.pool);
+      FAILED(result))
+    return std::unexpected(call_failed("CreateFreeThreaded", result));
+  if (const HRESULT result = objects.pool->CreateCaptureSession(objects.item.Get(), &objects.session);
+      FAILED(result))
+    return std::unexpected(call_failed("CreateCaptureSession", result));
+  apply_settings(*objects.session.Get(), settings);
+  ComPtr<abi::IFrameArrivedHandler> handler;
+  handler.Attach(new FrameArrivedHandler(state));
+  if (const HRESULT result = objects.pool->add_FrameArrived(handler.Get(), &objects.frame_arrived);
+      FAILED(result))
+    return std::unexpected(call_failed("add_FrameArrived", result));
+  objects.subscribed = true;
+  if (const HRESULT result = objects.session->StartCapture(); FAILED(result))
+    return std::unexpected(call_failed("StartCapture", result));
+  return {};
+}
+
+// The capture thread: reports whether capture started, then runs its message loop until WM_QUIT.
+void run_capture_thread(os::CaptureTarget target, os::CaptureSessionSettings settings,
+                        std::shared_ptr<CaptureState> state,
+                        std::promise<std::expected<void, os::GraphicsCaptureError>> started) {
+  const ScopedRuntime runtime;
+  MSG message;
+  PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // makes the thread's message queue
+  state->thread_id = GetCurrentThreadId();
+  {
+    CaptureObjects objects;
+    auto result = start_capture(target, settings, state, objects);
+    const bool running = result.has_value();
+    started.set_value(std::move(result));
+    if (running) {
+      while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+    }
+    state->halted = true;
+    std::lock_guard lock(state->frame_mutex);  // a frame being handled finishes first
+  }
+  state->context.Reset();
+  state->runtime_device.Reset();
+  state->device.Reset();
+  state->finished = true;
+}
+
+// A running capture: stopping posts WM_QUIT to its thread (retried while the thread has no
+// message queue yet, unless it has finished) and joins it.
+class Win32CaptureSession final : public os::CaptureSession {
+ public:
+  Win32CaptureSession(std::shared_ptr<CaptureState> state, std::thread thread)
+      : state_(std::move(state)), thread_(std::move(thread)) {}
+  ~Win32CaptureSession() override {
+    state_->halted = true;
+    while (PostThreadMessageW(state_->thread_id, WM_QUIT, 0, 0) == 0 &&
+           GetLastError() == ERROR_INVALID_THREAD_ID && !state_->finished)
+      Sleep(1);
+    thread_.join();
+  }
+
+ private:
+  std::shared_ptr<CaptureState> state_;
+  std::thread thread_;
+};
+
+}  // namespace
+
+std::expected<bool, OsError> Win32GraphicsCapture::is_api_contract_present(std::u16string_view contract,
+                                                                           std::uint16_t major) {
+  return ask_api_information([&](abi::IApiInformationStatics& statics, boolean* present) {
+    const HString name(contract);
+    return statics.IsApiContractPresentByMajor(name.get(), major, present);
+  });
+}
+
+std::expected<bool, OsError> Win32GraphicsCapture::is_property_present(std::u16string_view type,
+                                                                       std::u16string_view property) {
+  return ask_api_information([&](abi::IApiInformationStatics& statics, boolean* present) {
+    const HString type_name(type);
+    const HString property_name(property);
+    return statics.IsPropertyPresent(type_name.get(), property_name.get(), present);
+  });
+}
+
+std::expected<bool, OsError> Win32GraphicsCapture::is_capture_supported() {
+  const ScopedRuntime runtime;
+  ComPtr<abi::IGraphicsCaptureSessionStatics> statics;
+  if (const HRESULT result = activation_factory(u"Windows.Graphics.Capture.GraphicsCaptureSession", statics);
+      FAILED(result))
+    return std::unexpected(hresult_error(result));
+  boolean supported = 0;
+  if (const HRESULT result = statics->IsSupported(&supported); FAILED(result))
+    return std::unexpected(hresult_error(result));
+  return supported != 0;
+}
+
+std::expected<std::unique_ptr<os::CaptureSession>, os::GraphicsCaptureError> Win32GraphicsCapture::start(
+    os::CaptureTarget target, const os::CaptureSessionSettings& settings, os::CaptureFrameHandler on_frame) {
+  auto state = std::make_shared<CaptureState>();
+  state->on_frame = std::move(on_frame);
+  std::promise<std::expected<void, os::GraphicsCaptureError>> started;
+  auto reported = started.get_future();
+  std::thread thread(run_capture_thread, target, settings, state, std::move(started));
+  auto result = reported.get();
+  if (!result) {
+    thread.join();
+    return std::unexpected(std::move(result.error()));
+  }
+  return std::make_unique<Win32CaptureSession>(std::move(state), std::move(thread));
+}
+
+}  // namespace sh::win32

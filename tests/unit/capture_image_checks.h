@@ -1,0 +1,105 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sh::testing {
+
+// Sets an environment variable for one test (the simulated process reads the real environment)
+// and restores it afterwards.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) previous_ = old;
+    if (value) {
+      ::setenv(name_.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+  ~ScopedEnvironment() {
+    if (previous_) {
+      ::setenv(name_.c_str(), previous_->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
+inline std::vector<std::uint8_t> decode_base64(std::string_view text) {
+  static constexpr std::string_view kAlphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    bits = bits << 6 | static_cast<std::uint32_t>(kAlphabet.find(c));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes.push_back(static_cast<std::uint8_t>(bits >> count));
+    }
+  }
+  return bytes;
+}
+
+// A decoded JPEG: RGB rows top-down.
+struct DecodedJpeg {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgb;
+
+  // The colour at (x, y) as 0xRRGGBB.
+  std::uint32_t rgb_at(std::uint32_t x, std::uint32_t y) const {
+    const std::size_t at = (std::size_t{y} * width + x) * 3;
+    return std::uint32_t{rgb[at]} << 16 | std::uint32_t{rgb[at + 1]} << 8 | rgb[at + 2];
+  }
+};
+
+inline DecodedJpeg decode_jpeg_base64(std::string_view base64) {
+  const std::vector<std::uint8_t> jpeg = decode_base64(base64);
+  jpeg_decompress_struct codec{};
+  jpeg_error_mgr errors{};
+  codec.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&codec);
+  jpeg_mem_src(&codec, jpeg.data(), jpeg.size());
+  jpeg_read_header(&codec, TRUE);
+  codec.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&codec);
+  DecodedJpeg image{codec.output_width, codec.output_height,
+                    std::vector<std::uint8_t>(std::size_t{codec.output_width} * codec.output_height * 3)};
+  while (codec.output_scanline < codec.output_height) {
+    JSAMPROW row = image.rgb.data() + std::size_t{codec.output_scanline} * codec.output_width * 3;
+    jpeg_read_scanlines(&codec, &row, 1);
+  }
+  jpeg_finish_decompress(&codec);
+  jpeg_destroy_decompress(&codec);
+  return image;
+}
+
+// Whether two 0xRRGGBB colours differ by at most `tolerance` in every channel (JPEG is lossy).
+inline bool near_colour(std::uint32_t actual, std::uint32_t expected, int tolerance = 12) {
+  for (const int shift : {0, 8, 16}) {
+    const int a = static_cast<int>(actual >> shift & 0xFF);
+    const int e = static_cast<int>(expected >> shift & 0xFF);
+    if (std::abs(a - e) > tolerance) return false;
+  }
+  return true;
+}
+
+}  // namespace sh::testing

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "capture_fixture.h"
+#include "capture_image_checks.h"
+#include "helper/routes.h"
+#include "http/router.h"
+#include "support/route_requests.h"
+
+namespace sh::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+// The capture routes over the fixture's desktop with monitor 1 alone, where DXGI answers and WGC
+// delivers its first frame 20 ms after a session starts.
+class CaptureRoutes : public CaptureTest {
+ protected:
+  CaptureRoutes() {
+    desktop().windows.monitors.resize(1);
+    desktop().windows.windows[1].title = u"Red";
+    desktop().windows.windows[1].process_id = 77;
+    desktop().windows.windows[2].title = u"Blue";
+    desktop().windows.foreground = 0x202;
+    register_routes(router_, platform(), state_, StatusInfo{});
+  }
+
+  nlohmann::json reply_json(const HttpRequest& request) {
+    const HttpReply reply = router_.dispatch(request);
+    EXPECT_EQ(reply.status, 200u);
+    return nlohmann::json::parse(reply.body.joined());
+  }
+  nlohmann::json get(const std::string& path) { return reply_json(get_request(path)); }
+  nlohmann::json post(const std::string& path, const std::string& body) {
+    return reply_json(post_request(path, body));
+  }
+
+  HelperState state_{platform()};
+  Router router_;
+  ScopedEnvironment force_{"MIROVALE_REMOTE_CAPTURE_FORCE_WGC", std::nullopt};
+  ScopedEnvironment backend_{"MIROVALE_REMOTE_CAPTURE_MONITOR_BACKEND", std::nullopt};
+};
+
+TEST_F(CaptureRoutes, AreRegisteredInTheTablesOrder) {
+  std::vector<std::string> paths;
+  for (const Router::Route& route : router_.routes()) paths.push_back(route.path);
+  const auto at = [&](const char* path) { return std::ranges::find(paths, path) - paths.begin(); };
+  EXPECT_LT(at("/focused-ui"), at("/capture-screen"));
+  EXPECT_LT(at("/capture-screen"), at("/window-ui"));
+  EXPECT_LT(at("/window-ui"), at("/capture-window"));
+  EXPECT_LT(at("/capture-window"), at("/capture-monitor"));
+  EXPECT_LT(at("/capture-monitor"), at("/activate-window"));
+  EXPECT_LT(at("/activate-window"), static_cast<std::ptrdiff_t>(paths.size()));
+}
+
+TEST_F(CaptureRoutes, CaptureScreenAnswersTheComposedDesktopWithItsPixels) {
+  const HttpReply raw = router_.dispatch(get_request("/capture-screen"));
+  ASSERT_EQ(raw.body.parts().size(), 3u) << "head, base64 text, tail";
+  EXPECT_EQ(raw.body.parts()[0], R"({"base64":")");
+  const nlohmann::json reply = nlohmann::json::parse(raw.body.joined());
+  EXPECT_EQ(reply["captureMethod"], "monitor_dxgi");
+  EXPECT_EQ(reply["mode"], "desktop");
+  EXPECT_EQ(reply["width"], 64);
+  EXPECT_EQ(reply["height"], 48);
+  EXPECT_EQ(reply["encodedWidth"], 64);
+  EXPECT_EQ(reply["left"], 0);
+  EXPECT_EQ(reply["processId"], 0);
+  EXPECT_TRUE(reply["windowId"].is_null());
+  EXPECT_TRUE(reply["title"].is_null());
+  EXPECT_TRUE(reply["inputDesktop"].is_null());
+  EXPECT_EQ(reply["mimeType"], "image/jpeg");
+  EXPECT_FALSE(reply.contains("ok"));
+  const DecodedJpeg image = decode_jpeg_base64(reply["base64"].get<std::string>());
+  ASSERT_EQ(image.width, 64u);
+  EXPECT_TRUE(near_colour(image.rgb_at(12, 12), 0xFF0000));
+  EXPECT_TRUE(near_colour(image.rgb_at(20, 34), 0x0000FF));
+  EXPECT_TRUE(near_colour(image.rgb_at(33, 33), 0x00FF00));
+  EXPECT_TRUE(near_colour(image.rgb_at(2, 44), 0x204060));
+}
+
+TEST_F(CaptureRoutes, TheGdiDesktopPathKeepsAnOddVirtualScreen) {
+  desktop().windows.monitors[0].monitor = {-3, 0, 62, 47};
+  desktop().windows.enumerate_monitors_fails = true;
+  const nlohmann::json reply = get("/capture-screen");
+  EXPECT_EQ(reply["captureMethod"], "desktop_jpeg_native");
+  EXPECT_EQ(reply["width"], 65);
+  EXPECT_EQ(reply["height"], 47);
+  EXPECT_EQ(reply["left"], -3);
+  const DecodedJpeg image = decode_jpeg_base64(reply["base64"].get<std::string>());
+  EXPECT_EQ(image.width, 65u);
+  EXPECT_TRUE(near_colour(image.rgb_at(3 + 12, 12), 0xFF0000));
+}
+
+TEST_F(CaptureRoutes, TwoMonitorsComposeIntoOneReplySpanningThem) {
+  desktop().windows.monitors.push_back(
+      {.handle = 0x10002, .monitor = {-64, 0, 0, 48}, .work = {-64, 0, 0, 48}, .device = u"\\\\.\\DISPLAY2"});
+  const nlohmann::json reply = get("/capture-screen");
+  EXPECT_EQ(reply["captureMethod"], "desktop_monitor_composite_or_gdi");
+  EXPECT_EQ(reply["left"], -64);
+  EXPECT_EQ(reply["width"], 128);
+  const DecodedJpeg image = decode_jpeg_base64(reply["base64"].get<std::string>());
+  EXPECT_TRUE(near_colour(image.rgb_at(64 + 12, 12), 0xFF0000));
+  EXPECT_TRUE(near_colour(image.rgb_at(30, 30), 0x204060));
+}
+
+TEST_F(CaptureRoutes, CaptureMonitorWaitsForWgcThenAnswersItsFrame) {
+  const nlohmann::json first = post("/capture-monitor", "{}");
+  EXPECT_EQ(first,
+            nlohmann::json::parse(R"({"error":"WGC monitor capture did not yield a frame yet","ok":false})"));
+  const nlohmann::json second = post("/capture-monitor", "{}");
+  EXPECT_EQ(second["captureMethod"], "monitor_wgc");
+  EXPECT_EQ(second["mode"], "monitor");
+  EXPECT_EQ(second["monitorId"], "1");
+  EXPECT_EQ(second["deviceName"], "\\\\.\\DISPLAY1");
+  EXPECT_EQ(second["title"], second["deviceName"]);
+  EXPECT_FALSE(second.contains("windowId"));
+  EXPECT_FALSE(second.contains("processId"));
+  const DecodedJpeg image = decode_jpeg_base64(second["base64"].get<std::string>());
+  EXPECT_TRUE(near_colour(image.rgb_at(12, 12), 0xFF0000));
+}
+
+TEST_F(CaptureRoutes, AnUnknownMonitorOrAClosedWindowAnswersTheDesktop) {
+  for (const auto& [path, body] : {std::pair{"/capture-monitor", R"({"monitorId":"9"})"},
+                                   std::pair{"/capture-window", R"({"windowId":"4242"})"}}) {
+    const nlohmann::json reply = post(path, body);
+    EXPECT_EQ(reply["mode"], "desktop") << path;
+    EXPECT_EQ(reply["processId"], 0) << path;
+  }
+}
+
+TEST_F(CaptureRoutes, CaptureWindowFallsBackToGdiOfItsRectangle) {
+  const nlohmann::json reply = post("/capture-window", R"({"titleQuery":"red"})");
+  EXPECT_EQ(reply["captureMethod"], "window_gdi_region");
+  EXPECT_EQ(reply["mode"], "window");
+  EXPECT_EQ(reply["windowId"], "513");
+  EXPECT_EQ(reply["processId"], 77);
+  EXPECT_EQ(reply["title"], "Red");
+  EXPECT_EQ(reply["left"], 8);
+  EXPECT_EQ(reply["width"], 16);
+  EXPECT_EQ(reply["height"], 12);
+  const DecodedJpeg image = decode_jpeg_base64(reply["base64"].get<std::string>());
+  EXPECT_TRUE(near_colour(image.rgb_at(8, 6), 0xFF0000));
+}
+
+TEST_F(CaptureRoutes, CaptureWindowWithoutIdTakesTheForegroundWindowFromItsRunningSession) {
+  post("/capture-window", "{}");
+  const nlohmann::json reply = post("/capture-window", "{}");
+  EXPECT_EQ(reply["windowId"], "514");
+  EXPECT_EQ(reply["captureMethod"], "window_wgc");
+  const DecodedJpeg image = decode_jpeg_base64(reply["base64"].get<std::string>());
+  EXPECT_TRUE(near_colour(image.rgb_at(4, 24), 0x0000FF));
+}
+
+TEST_F(CaptureRoutes, CaptureErrorsReachTheClientAsTheEnvelope) {
+  desktop().windows.enumerate_monitors_fails = true;
+  gdi().bit_blt_failures = 1;
+  EXPECT_EQ(get("/capture-screen"), nlohmann::json::parse(R"({"error":"BitBlt failed","ok":false})"));
+}
+
+}  // namespace
+}  // namespace sh::testing

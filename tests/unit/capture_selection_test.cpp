@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "capture/capture_frames.h"
+#include "capture/desktop_composition.h"
+#include "capture/monitor_backend.h"
+#include "capture/own_window_mask.h"
+#include "capture_fixture.h"
+#include "capture_image_checks.h"
+
+namespace sh::testing {
+namespace {
+
+using std::chrono::milliseconds;
+using Delivery = sim::SimCaptureDelivery;
+
+constexpr const char* kForceWgc = "MIROVALE_REMOTE_CAPTURE_FORCE_WGC";
+constexpr const char* kBackend = "MIROVALE_REMOTE_CAPTURE_MONITOR_BACKEND";
+constexpr const char* kMaskSelf = "MIROVALE_REMOTE_VIDEO_MASK_SELF_WINDOWS";
+constexpr std::uint32_t kBlack = 0xFF000000;
+
+struct OrderCase {
+  const char* name;
+  std::optional<std::string> force_wgc;
+  std::optional<std::string> backend;
+  std::vector<MonitorBackend> order;
+};
+
+class TechniqueOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(TechniqueOrder, ComesFromTheEnvironmentAtEachCapture) {
+  ScopedEnvironment force(kForceWgc, GetParam().force_wgc);
+  ScopedEnvironment backend(kBackend, GetParam().backend);
+  auto sim = make_sim_platform();
+  EXPECT_EQ(monitor_backend_order(sim->platform().process), GetParam().order);
+}
+
+using enum MonitorBackend;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TechniqueOrder,
+    ::testing::Values(OrderCase{"Unset", {}, {}, {wgc, dxgi}},
+                      OrderCase{"DxgiInCapitalsWithBlanks", {}, "  DXGI \t", {dxgi, wgc}},
+                      OrderCase{"Dda", {}, "dda", {dxgi, wgc}},
+                      OrderCase{"DesktopDuplication", {}, "Desktop_Duplication", {dxgi, wgc}},
+                      OrderCase{"Duplication", {}, "duplication", {dxgi, wgc}},
+                      OrderCase{"Dxgi2KeepsTheDefault", {}, "dxgi2", {wgc, dxgi}},
+                      OrderCase{"WgcNamedKeepsTheDefault", {}, "wgc", {wgc, dxgi}},
+                      OrderCase{"ForceOnWinsOverTheBackend", " On ", "dxgi", {wgc}},
+                      OrderCase{"ForceYes", "YES", {}, {wgc}}, OrderCase{"ForceOneAndTrue", "1", {}, {wgc}},
+                      OrderCase{"ForceOffIsNoForce", "off", "dda", {dxgi, wgc}},
+                      OrderCase{"ForceTwoIsNoForce", "2", {}, {wgc, dxgi}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Captures through the fall-back chains on the fixture's desktop, reduced to monitor 1 unless a
+// test adds more; the helper's own process is this test process.
+class CaptureSelection : public CaptureTest {
+ protected:
+  CaptureSelection() {
+    desktop().windows.monitors.resize(1);
+    desktop().windows.windows[1].title = u"Red";
+    desktop().windows.windows[2].title = u"Blue";
+    desktop().capture.graphics.deliveries = {Delivery{.delay = milliseconds(20)}};
+  }
+  sim::SimGraphicsCaptureState& graphics() { return desktop().capture.graphics; }
+  void dxgi_times_out() { duplication_state().idle_outcome = {.kind = os::AcquireOutcome::timeout}; }
+  void add_own_remote_desktop_window(Rect rect, std::u16string title = u"Helper - REMOTE desktop") {
+    desktop().windows.windows.insert(desktop().windows.windows.begin(),
+                                     sim::SimWindow{.handle = 0x300,
+                                                    .title = std::move(title),
+                                                    .rect = rect,
+                                                    .process_id = static_cast<std::uint32_t>(::getpid()),
+                                                    .color = kGreen});
+  }
+
+  DxgiCapture dxgi_{platform().duplication};
+  WgcCapture wgc_{platform().graphics_capture, platform().clock};
+  CaptureSources sources_{platform(), dxgi_, wgc_};
+  ScopedEnvironment force_{kForceWgc, std::nullopt};
+  ScopedEnvironment backend_{kBackend, std::nullopt};
+  ScopedEnvironment mask_{kMaskSelf, std::nullopt};
+};
+
+struct ChainCase {
+  const char* name;
+  std::optional<std::string> force_wgc;
+  std::optional<std::string> backend;
+  bool wgc_starts;
+  bool dxgi_opens;
+  std::string label;
+};
+
+class FallBackChains : public CaptureSelection, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(FallBackChains, RecordEveryFailedTechniqueInTheGdiLabel) {
+  ScopedEnvironment force(kForceWgc, GetParam().force_wgc);
+  ScopedEnvironment backend(kBackend, GetParam().backend);
+  graphics().deliveries.clear();
+  if (!GetParam().wgc_starts) graphics().start_failures = 100;
+  if (GetParam().dxgi_opens) {
+    dxgi_times_out();
+  } else {
+    duplication_state().open_failures = 100;
+  }
+  const auto frame = capture_desktop_frame(sources_, std::nullopt);
+  ASSERT_TRUE(frame) << frame.error();
+  EXPECT_EQ(frame->label, GetParam().label);
+  EXPECT_EQ(pixel_at(frame->pixels, 64, 10, 10), kRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FallBackChains,
+    ::testing::Values(
+        ChainCase{"BothWithoutFrames",
+                  {},
+                  {},
+                  true,
+                  true,
+                  "monitor_gdi_region_monitor_wgc_dxgi_no_frame_monitor_dxgi_dxgi_no_frame"},
+        ChainCase{"DxgiFirst",
+                  {},
+                  "DXGI",
+                  true,
+                  true,
+                  "monitor_gdi_region_monitor_dxgi_dxgi_no_frame_monitor_wgc_dxgi_no_frame"},
+        ChainCase{"NeitherStarts",
+                  {},
+                  {},
+                  false,
+                  false,
+                  "monitor_gdi_region_monitor_wgc_failed_to_initialize_wgc_monitor_monitor_dxgi_dxgi_init"},
+        ChainCase{"ForcedWgcFailsToStart", "on", "dxgi", false, true,
+                  "monitor_gdi_region_monitor_wgc_failed_to_initialize_wgc_monitor"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CaptureSelection, AMonitorRequestEndsWithWgcsNoFrameYetAndALaterOneGetsItsFrame) {
+  const auto first = capture_monitor_frame(sources_, "1", std::nullopt);
+  ASSERT_FALSE(first);
+  EXPECT_EQ(first.error(), "WGC monitor capture did not yield a frame yet");
+  EXPECT_TRUE(duplication_state().acquire_timeouts_ms.empty()) << "DXGI is not tried";
+  const auto later = capture_monitor_frame(sources_, "1", std::nullopt);
+  ASSERT_TRUE(later) << later.error();
+  EXPECT_EQ(later->label, "monitor_wgc");
+  EXPECT_EQ(pixel_at(later->pixels, 64, 10, 10), kRed);
+}
+
+TEST_F(CaptureSelection, AMonitorWhoseTechniquesFailIsCopiedByGdi) {
+  ScopedEnvironment force(kForceWgc, "true");
+  graphics().start_failures = 1;
+  const auto frame = capture_monitor_frame(sources_, std::nullopt, std::nullopt);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->label, "monitor_gdi_region_monitor_wgc_failed_to_initialize_wgc_monitor");
+}
+
+TEST_F(CaptureSelection, AnUnknownMonitorOrMissingWindowGivesTheDesktopFrame) {
+  graphics().deliveries.clear();
+  dxgi_times_out();
+  const auto monitor = capture_monitor_frame(sources_, "7", std::nullopt);
+  ASSERT_TRUE(monitor);
+  EXPECT_TRUE(monitor->label.starts_with("monitor_gdi_region_")) << monitor->label;
+  const auto window = capture_window_frame(sources_, "12345", std::nullopt, std::nullopt);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->label, monitor->label);
+}
+
+TEST_F(CaptureSelection, AWindowWithoutWgcFrameIsCopiedByGdi) {
+  const auto frame = capture_window_frame(sources_, "514", std::nullopt, std::nullopt);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->label, "window_gdi_region");
+  EXPECT_EQ(frame->width, 24u);
+  EXPECT_EQ(pixel_at(frame->pixels, 24, 0, 0), kRed) << "the red window lies over the blue one";
+  EXPECT_EQ(pixel_at(frame->pixels, 24, 23, 27), kBlue);
+}
+
+TEST_F(CaptureSelection, TwoMonitorsSideBySideLeaveTheGapBlackWithAlphaZero) {
+  desktop().windows.monitors.push_back(
+      {.handle = 0x10002, .monitor = {64, 0, 96, 32}, .work = {64, 0, 96, 32}, .device = u"\\\\.\\DISPLAY2"});
+  desktop().windows.windows.push_back({.handle = 0x204, .rect = {70, 4, 90, 28}, .color = kGreen});
+  dxgi_times_out();
+  const auto frame = capture_desktop_frame(sources_, std::nullopt);
+  ASSERT_TRUE(frame) << frame.error();
+  EXPECT_EQ(frame->label, "desktop_monitor_composite_or_gdi");
+  EXPECT_EQ(frame->width, 96u);
+  EXPECT_EQ(frame->height, 48u);
+  EXPECT_EQ(pixel_at(frame->pixels, 96, 10, 10), kRed);
+  EXPECT_EQ(pixel_at(frame->pixels, 96, 75, 10), kGreen);
+  EXPECT_EQ(pixel_at(frame->pixels, 96, 80, 40), 0u) << "below the short monitor";
+  EXPECT_EQ(pixel_at(frame->pixels, 96, 95, 47), 0u);
+}
+
+TEST_F(CaptureSelection, AMonitorLeftOfThePrimaryStartsTheCanvas) {
+  desktop().windows.monitors.push_back(
+      {.handle = 0x10002, .monitor = {-64, 0, 0, 48}, .work = {-64, 0, 0, 48}, .device = u"\\\\.\\DISPLAY2"});
+  desktop().windows.windows.push_back({.handle = 0x204, .rect = {-60, 0, -40, 10}, .color = kGreen});
+  const auto frame = capture_desktop_frame(sources_, std::nullopt);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->width, 128u);
+  EXPECT_EQ(pixel_at(frame->pixels, 128, 4, 0), kGreen);
+  EXPECT_EQ(pixel_at(frame->pixels, 128, 64 + 10, 10), kRed);
+}
+
+TEST(CopyOntoCanvas, ClipsAFrameWiderThanItsRoomInsteadOfSpillingIntoTheNextRow) {
+  const BgraFrame frame{std::vector<std::uint8_t>(4 * 2 * 4, 0xAB), 4, 2, "monitor_dxgi"};
+  std::vector<std::uint8_t> canvas(6 * 3 * 4, 0);
+  ASSERT_TRUE(copy_onto_canvas(frame, canvas, 6, 3, 4, 2));
+  EXPECT_EQ(pixel_at(canvas, 6, 4, 2), 0xABABABABu);
+  EXPECT_EQ(pixel_at(canvas, 6, 5, 2), 0xABABABABu);
+  for (std::uint32_t y = 0; y < 2; ++y)
+    for (std::uint32_t x = 0; x < 6; ++x) EXPECT_EQ(pixel_at(canvas, 6, x, y), 0u) << x << "," << y;
+  EXPECT_EQ(pixel_at(canvas, 6, 0, 2), 0u) << "no spill into the row start";
+}
+
+TEST(CopyOntoCanvas, RefusesAPlaceOutsideTheCanvasOrAShortFrame) {
+  std::vector<std::uint8_t> canvas(4 * 4 * 4, 0);
+  const BgraFrame frame{std::vector<std::uint8_t>(2 * 2 * 4, 1), 2, 2, "x"};
+  EXPECT_EQ(copy_onto_canvas(frame, canvas, 4, 4, 4, 0).error(),
+            "Composited monitor frame exceeds desktop bounds");
+  EXPECT_EQ(copy_onto_canvas(frame, canvas, 4, 4, 0, 4).error(),
+            "Composited monitor frame exceeds desktop bounds");
+  const BgraFrame short_frame{std::vector<std::uint8_t>(5, 1), 2, 2, "x"};
+  EXPECT_FALSE(copy_onto_canvas(short_frame, canvas, 4, 4, 0, 0));
+}
+
+TEST_F(CaptureSelection, OwnRemoteDesktopWindowsAreMaskedWhereTheRulesSay) {
+  add_own_remote_desktop_window({4, 4, 12, 12});
+  desktop().windows.windows.push_back({.handle = 0x301,
+                                       .title = u"Remote Desktop",
+                                       .rect = {50, 30, 60, 40},
+                                       .process_id = 1,
+                                       .color = kGreen});
+  dxgi_times_out();
+  const auto desktop_frame = capture_desktop_frame(sources_, std::nullopt);
+  ASSERT_TRUE(desktop_frame);
+  EXPECT_EQ(pixel_at(desktop_frame->pixels, 64, 8, 8), kBlack);
+  EXPECT_EQ(pixel_at(desktop_frame->pixels, 64, 55, 35), kGreen) << "another process's window stays";
+
+  ScopedEnvironment force(kForceWgc, "1");
+  graphics().deliveries = {Delivery{.delay = milliseconds(1)}};
+  const auto unmasked = capture_monitor_frame(sources_, "1", std::nullopt);
+  ASSERT_TRUE(unmasked) << unmasked.error();
+  EXPECT_EQ(unmasked->label, "monitor_wgc");
+  EXPECT_EQ(pixel_at(unmasked->pixels, 64, 8, 8), kGreen);
+  {
+    ScopedEnvironment mask(kMaskSelf, " Yes");
+    const auto masked = capture_monitor_frame(sources_, "1", std::nullopt);
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(pixel_at(masked->pixels, 64, 8, 8), kBlack);
+  }
+  const auto window = capture_window_frame(sources_, "768", std::nullopt, std::nullopt);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(pixel_at(window->pixels, window->width, 0, 0), kGreen) << "window captures are never masked";
+}
+
+TEST_F(CaptureSelection, GdiMonitorCapturesAreAlwaysMasked) {
+  add_own_remote_desktop_window({60, 40, 80, 60});
+  ScopedEnvironment force(kForceWgc, "1");
+  graphics().start_failures = 1;
+  const auto frame = capture_monitor_frame(sources_, "1", std::nullopt);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(pixel_at(frame->pixels, 64, 63, 47), kBlack) << "clipped at the frame's corner";
+  EXPECT_EQ(pixel_at(frame->pixels, 64, 59, 47), kBackground);
+}
+
+TEST_F(CaptureSelection, MaskingSaturatesAtTheEdgesOfTheCoordinateRange) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  add_own_remote_desktop_window({kMax - 3, 0, kMax, 2}, u"remote desktop");
+  std::vector<std::uint8_t> pixels(8 * 2 * 4, 0x11);
+  mask_own_windows(platform().windowing, platform().process, kMax - 4, 0, 8, 2, pixels);
+  EXPECT_EQ(pixel_at(pixels, 8, 0, 0), 0x11111111u);
+  EXPECT_EQ(pixel_at(pixels, 8, 1, 1), kBlack);
+  EXPECT_EQ(pixel_at(pixels, 8, 3, 1), kBlack);
+  EXPECT_EQ(pixel_at(pixels, 8, 4, 1), 0x11111111u);
+}
+
+}  // namespace
+}  // namespace sh::testing

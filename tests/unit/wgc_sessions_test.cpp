@@ -1,0 +1,247 @@
+#include "capture/wgc_sessions.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "capture/capture_failure_kind.h"
+#include "capture/wgc_settings.h"
+#include "capture_fixture.h"
+
+namespace sh::testing {
+namespace {
+
+using std::chrono::milliseconds;
+using Delivery = sim::SimCaptureDelivery;
+
+class WgcSessions : public CaptureTest {
+ protected:
+  sim::SimGraphicsCaptureState& graphics() { return desktop().capture.graphics; }
+  sim::SimClock& clock() { return sim_->clock(); }
+  os::MonotonicTime now() { return clock().monotonic_time(); }
+
+  WindowEntry window(os::WindowHandle handle) { return {desktop().windows.find(handle)->rect, handle, 0}; }
+  std::expected<BgraFrame, std::string> capture_window(
+      os::WindowHandle handle, std::optional<std::uint32_t> max_width = std::nullopt) {
+    return wgc_.capture_window_wgc(window(handle), std::to_string(handle), max_width);
+  }
+
+  WgcCapture wgc_{platform().graphics_capture, platform().clock};
+};
+
+TEST_F(WgcSessions, FirstRequestFindsNoFrameYetAndALaterOneTheSessionsFrame) {
+  graphics().deliveries = {Delivery{.delay = milliseconds(20)}};
+  const auto first = wgc_.capture_monitor_wgc(monitor_entry(0));
+  ASSERT_FALSE(first);
+  EXPECT_EQ(first.error(), "WGC monitor capture did not yield a frame yet");
+  EXPECT_EQ(capture_failure_kind(first.error()), "dxgi_no_frame");
+  EXPECT_EQ(now(), milliseconds(16)) << "16 ms of 1 ms polls";
+
+  const auto second = wgc_.capture_monitor_wgc(monitor_entry(0));
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_EQ(second->label, "monitor_wgc");
+  EXPECT_EQ(second->width, 64u);
+  EXPECT_EQ(second->height, 48u);
+  EXPECT_EQ(pixel_at(second->pixels, 64, 10, 10), kRed);
+  EXPECT_EQ(pixel_at(second->pixels, 64, 2, 2), kBackground);
+  EXPECT_EQ(now(), milliseconds(20)) << "taken the moment it arrived";
+  EXPECT_EQ(graphics().starts.size(), 1u) << "the session is reused";
+}
+
+TEST_F(WgcSessions, OnAnUnchangedScreenTheSecondRequestWaitsAndGetsTheCachedFrame) {
+  graphics().deliveries = {Delivery{.delay = milliseconds(1)}};
+  ASSERT_TRUE(wgc_.capture_monitor_wgc(monitor_entry(0)));
+  const os::MonotonicTime before = now();
+  const auto cached = wgc_.capture_monitor_wgc(monitor_entry(0));
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(cached->label, "monitor_wgc");
+  EXPECT_EQ(pixel_at(cached->pixels, 64, 10, 10), kRed);
+  EXPECT_EQ(now() - before, milliseconds(16));
+  EXPECT_EQ(graphics().frames_delivered, 1u);
+}
+
+TEST_F(WgcSessions, AMonitorSessionIsReplacedWhenItsHandleChanges) {
+  ASSERT_FALSE(wgc_.capture_monitor_wgc(monitor_entry(0)));
+  MonitorEntry same_id_other_handle = monitor_entry(1);
+  same_id_other_handle.id = "1";
+  ASSERT_FALSE(wgc_.capture_monitor_wgc(same_id_other_handle));
+  ASSERT_EQ(graphics().starts.size(), 2u);
+  EXPECT_EQ(graphics().starts[1].target, (os::CaptureTarget{os::CaptureTarget::Kind::monitor, 0x10002}));
+  EXPECT_EQ(graphics().live_sessions, 1u) << "the first was stopped and joined";
+}
+
+TEST_F(WgcSessions, WindowSessionsAreReplacedByAnotherWindowOrAnotherWidth) {
+  graphics().deliveries = {Delivery{.delay = milliseconds(5)}};
+  const auto red = capture_window(0x201);
+  ASSERT_TRUE(red) << red.error();
+  EXPECT_EQ(red->label, "window_wgc");
+  EXPECT_EQ(red->width, 16u);
+  EXPECT_EQ(pixel_at(red->pixels, 16, 0, 0), kRed);
+
+  ASSERT_TRUE(capture_window(0x202));
+  const auto narrow = capture_window(0x202, 8);
+  ASSERT_TRUE(narrow);
+  EXPECT_EQ(narrow->width, 8u);
+  EXPECT_EQ(narrow->height, 8u) << "28 x 8 / 24 = 9.3, made even";
+  const auto again = capture_window(0x201);
+  ASSERT_TRUE(again) << "a new session for the first window, with a frame 5 ms later";
+
+  ASSERT_EQ(graphics().starts.size(), 4u);
+  EXPECT_EQ(graphics().starts[0].target, (os::CaptureTarget{os::CaptureTarget::Kind::window, 0x201}));
+  EXPECT_EQ(graphics().starts[3].target, (os::CaptureTarget{os::CaptureTarget::Kind::window, 0x201}));
+  EXPECT_EQ(graphics().live_sessions, 1u);
+}
+
+TEST_F(WgcSessions, AResizedWindowKeepsDeliveringFramesOfItsNewSize) {
+  graphics().deliveries = {Delivery{.delay = milliseconds(1)}, Delivery{.delay = milliseconds(30)}};
+  const auto before = capture_window(0x201);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->width, 16u);
+  desktop().windows.find(0x201)->rect = {8, 8, 40, 30};
+  clock().advance(milliseconds(40));
+  const auto after = capture_window(0x201);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->width, 32u);
+  EXPECT_EQ(after->height, 22u);
+  EXPECT_EQ(pixel_at(after->pixels, 32, 31, 21), kRed);
+  EXPECT_EQ(graphics().pool_recreations, 1u);
+}
+
+TEST_F(WgcSessions, PaddedRowsAreCopiedWithoutTheirPadding) {
+  graphics().deliveries = {Delivery{.delay = milliseconds(1), .row_padding = 12}};
+  const auto frame = capture_window(0x202);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->pixels.size(), 24u * 28 * 4);
+  EXPECT_EQ(pixel_at(frame->pixels, 24, 23, 27), kBlue);
+}
+
+struct CallbackFailureCase {
+  const char* name;
+  Delivery delivery;
+  std::string error;
+};
+
+class WgcCallbackFailures : public WgcSessions, public ::testing::WithParamInterface<CallbackFailureCase> {};
+
+TEST_P(WgcCallbackFailures, StopTheCaptureWhichThenAnswersFromItsCache) {
+  Delivery bad = GetParam().delivery;
+  bad.delay = milliseconds(2);
+  graphics().deliveries = {Delivery{.delay = milliseconds(1)}, bad, Delivery{.delay = milliseconds(1)}};
+  ASSERT_TRUE(wgc_.capture_monitor_wgc(monitor_entry(0)));
+  const auto cached = wgc_.capture_monitor_wgc(monitor_entry(0));
+  ASSERT_TRUE(cached) << "the frame from before the failure";
+  EXPECT_EQ(graphics().callback_errors, std::vector<std::string>{GetParam().error});
+  EXPECT_EQ(graphics().frames_delivered, 2u) << "nothing after the failing frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WgcCallbackFailures,
+    ::testing::Values(
+        CallbackFailureCase{"Rgba8", Delivery{.format = os::CapturePixelFormat::rgba8},
+                            "Unsupported WGC color format Rgba8; expected Bgra8"},
+        CallbackFailureCase{"Rgba16F", Delivery{.format = os::CapturePixelFormat::rgba16f},
+                            "Unsupported WGC color format Rgba16F; expected Bgra8"},
+        CallbackFailureCase{
+            "Map",
+            Delivery{.map_error =
+                         os::GraphicsCaptureError{
+                             "Map", {0x887A0005, true, "The GPU device instance has been suspended.\r\n"}}},
+            "Failed to map WGC frame buffer: Map: The GPU device instance has been suspended. (0x887A0005)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WgcSessions, AFailedStartLeavesNoSessionAndTheNextRequestTriesAgain) {
+  graphics().start_failures = 1;
+  const auto failed = capture_window(0x201);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(
+      failed.error(),
+      "Failed to initialize WGC window capture for 513: CreateForMonitor: Class not registered (0x80040154)");
+  EXPECT_EQ(graphics().live_sessions, 0u);
+  EXPECT_EQ(capture_window(0x201).error(), "WGC window capture did not yield a frame yet");
+  EXPECT_EQ(graphics().starts.size(), 1u);
+}
+
+TEST_F(WgcSessions, UnsupportedCaptureFailsToStart) {
+  graphics().capture_supported = false;
+  const auto failed = wgc_.capture_monitor_wgc(monitor_entry(1));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(),
+            "Failed to initialize WGC monitor capture for 2: Windows Graphics Capture is not supported");
+  EXPECT_EQ(capture_failure_kind(failed.error()), "failed_to_initialize_wgc_monitor");
+  EXPECT_TRUE(graphics().starts.empty());
+}
+
+struct SettingsCase {
+  const char* name;
+  std::function<void(sim::SimGraphicsCaptureState&)> script;
+  os::CaptureTarget::Kind kind;
+  bool supported;
+  os::CaptureSessionSettings settings;
+};
+
+class WgcSettings : public WgcSessions, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(WgcSettings, FollowSupportAndThePlatformsProperties) {
+  GetParam().script(graphics());
+  EXPECT_EQ(wgc_capture_supported(platform().graphics_capture), GetParam().supported);
+  EXPECT_EQ(wgc_session_settings(platform().graphics_capture, GetParam().kind, GetParam().supported),
+            GetParam().settings);
+}
+
+const os::CaptureSessionSettings kAllOff{false, false, milliseconds(8), std::nullopt};
+const OsError kQueryFailure{0x80040154, true, "Class not registered"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WgcSettings,
+    ::testing::Values(SettingsCase{"MonitorEverythingPresent", [](auto&) {}, os::CaptureTarget::Kind::monitor,
+                                   true, kAllOff},
+                      SettingsCase{"WindowIncludesSecondaryWindows",
+                                   [](auto&) {},
+                                   os::CaptureTarget::Kind::window,
+                                   true,
+                                   {false, false, milliseconds(8), true}},
+                      SettingsCase{"PropertiesAbsent",
+                                   [](auto& g) {
+                                     g.absent_properties = {u"IsBorderRequired", u"IncludeSecondaryWindows"};
+                                   },
+                                   os::CaptureTarget::Kind::window,
+                                   true,
+                                   {false, std::nullopt, milliseconds(8), std::nullopt}},
+                      SettingsCase{"PropertyQueryFails",
+                                   [](auto& g) { g.property_query_error = kQueryFailure; },
+                                   os::CaptureTarget::Kind::window,
+                                   true,
+                                   {}},
+                      SettingsCase{"ContractMissing",
+                                   [](auto& g) { g.contract_present = false; },
+                                   os::CaptureTarget::Kind::window,
+                                   false,
+                                   {}},
+                      SettingsCase{"ContractQueryFails",
+                                   [](auto& g) { g.contract_query_error = kQueryFailure; },
+                                   os::CaptureTarget::Kind::monitor,
+                                   false,
+                                   {}},
+                      SettingsCase{"SupportQueryFails",
+                                   [](auto& g) { g.supported_query_error = kQueryFailure; },
+                                   os::CaptureTarget::Kind::monitor,
+                                   false,
+                                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WgcFrameSlotsTest, LatestIsTakenOnceAndCachedKeepsTheNewestFrame) {
+  WgcFrameSlots slots("monitor_wgc", std::nullopt);
+  EXPECT_EQ(slots.take_latest(), nullptr);
+  auto first = std::make_shared<BgraFrame>(BgraFrame{{1, 2, 3, 4}, 1, 1, "monitor_wgc"});
+  auto second = std::make_shared<BgraFrame>(BgraFrame{{5, 6, 7, 8}, 1, 1, "monitor_wgc"});
+  slots.store(first);
+  slots.store(second);
+  EXPECT_EQ(slots.take_latest(), second) << "an untaken older frame is dropped";
+  EXPECT_EQ(slots.take_latest(), nullptr);
+  EXPECT_EQ(slots.cached(), second);
+  EXPECT_EQ(slots.cached(), second) << "cached is never emptied";
+}
+
+}  // namespace
+}  // namespace sh::testing

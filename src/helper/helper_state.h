@@ -4,6 +4,7 @@
 #include "capture/dxgi_session.h"
 #include "capture/wgc_sessions.h"
 #include "os/platform.h"
+#include "preview/preview_cache.h"
 
 namespace sh {
 
@@ -13,10 +14,7 @@ namespace sh {
 // run on the runtime thread and the preview refresher).
 class HelperState {
  public:
-  explicit HelperState(os::Platform& platform)
-      : dxgi(platform.duplication),
-        wgc(platform.graphics_capture, platform.clock),
-        capture{platform, dxgi, wgc} {}
+  explicit HelperState(os::Platform& platform);
   HelperState(const HelperState&) = delete;
   HelperState& operator=(const HelperState&) = delete;
 
@@ -26,7 +24,8 @@ class HelperState {
   WgcCapture wgc;
   // What the capture workers reach: the platform and the two session owners above.
   CaptureSources capture;
-  // The preview cache and the preview broadcast channel join these as their subsystem arrives.
+  // The live preview: the cached preview, its settings and the channel of new previews.
+  PreviewCache preview;
 };
 
 }  // namespace sh

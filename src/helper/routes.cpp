@@ -9,6 +9,7 @@
 #include "input/key_press.h"
 #include "input/pointer_workers.h"
 #include "input/text_entry.h"
+#include "preview/preview_cache.h"
 #include "ui/ui_inspection.h"
 
 namespace sh {
@@ -104,6 +105,11 @@ void register_routes(Router& router, os::Platform& platform, HelperState& state,
   register_desktop_query_routes(router, platform);
   register_focused_ui_route(router, platform);
   register_capture_screen_route(router, state.capture);
+  router.add(RouteMethod::post, "/capture-screen-preview",
+             json_post_handler<PreviewRequest>([&state](const PreviewRequest& request) {
+               return capture_screen_preview(state.preview, request.max_width, request.quality,
+                                             request.interval_ms);
+             }));
   register_window_ui_route(router, platform);
   register_window_and_monitor_capture_routes(router, state.capture);
   register_activation_route(router, platform);

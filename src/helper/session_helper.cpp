@@ -67,6 +67,9 @@ std::string serve_session_helper(boost::asio::io_context& io, os::Platform& plat
   if (!status_loop) return status_loop.error();
 
   HelperState state(platform);
+  auto preview_loop = BackgroundLoop::start(
+      platform.clock, [&state](os::MonotonicTime now) { return state.preview.refresh(now); });
+  if (!preview_loop) return preview_loop.error();
   Router router;
   register_routes(router, platform, state, status);
   (*server)->serve(router, kMaxRequestBodyBytes);

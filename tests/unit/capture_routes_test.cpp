@@ -50,11 +50,26 @@ TEST_F(CaptureRoutes, AreRegisteredInTheTablesOrder) {
   for (const Router::Route& route : router_.routes()) paths.push_back(route.path);
   const auto at = [&](const char* path) { return std::ranges::find(paths, path) - paths.begin(); };
   EXPECT_LT(at("/focused-ui"), at("/capture-screen"));
-  EXPECT_LT(at("/capture-screen"), at("/window-ui"));
+  EXPECT_LT(at("/capture-screen"), at("/capture-screen-preview"));
+  EXPECT_LT(at("/capture-screen-preview"), at("/window-ui"));
   EXPECT_LT(at("/window-ui"), at("/capture-window"));
   EXPECT_LT(at("/capture-window"), at("/capture-monitor"));
   EXPECT_LT(at("/capture-monitor"), at("/activate-window"));
   EXPECT_LT(at("/activate-window"), static_cast<std::ptrdiff_t>(paths.size()));
+}
+
+TEST_F(CaptureRoutes, CaptureScreenPreviewCapturesOnceAndRepeatsWithinTheInterval) {
+  const nlohmann::json first = post("/capture-screen-preview", R"({"maxWidth":100,"quality":10})");
+  EXPECT_EQ(first["previewSequence"], 1u);
+  EXPECT_EQ(first["previewCached"], false);
+  EXPECT_EQ(first["mode"], "desktop");
+  EXPECT_EQ(first["width"], 64);
+  EXPECT_FALSE(first["base64"].get<std::string>().empty());
+  const nlohmann::json again = post("/capture-screen-preview", "{}");
+  EXPECT_EQ(again["previewSequence"], 1u);
+  EXPECT_EQ(again["previewCached"], true);
+  EXPECT_EQ(again["capturedAt"], first["capturedAt"]);
+  EXPECT_EQ(again["base64"], first["base64"]);
 }
 
 TEST_F(CaptureRoutes, CaptureScreenAnswersTheComposedDesktopWithItsPixels) {

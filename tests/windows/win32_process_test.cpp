@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/error_text.h"
 #include "os/win32/win32_process.h"
 
 namespace sh::win32 {
@@ -66,6 +67,11 @@ TEST(Win32ProcessTest, WriteIntoAMissingFolderFailsWithTheSystemCode) {
   ASSERT_FALSE(written.has_value());
   EXPECT_EQ(written.error().code, static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(written.error().message.empty());
+}
+
+TEST(Win32ProcessTest, ErrorZeroIsTrimmedAndCarriesItsCode) {
+  EXPECT_EQ(os_error_text(last_error(0)), "The operation completed successfully. (0x00000000)");
+  EXPECT_EQ(os_error_text(last_error(ERROR_ACCESS_DENIED)), "Access is denied. (0x80070005)");
 }
 
 TEST(Win32ProcessTest, EnvironmentVariableReadsSetEmptyAndUnsetValues) {

@@ -105,6 +105,16 @@ def print_table(ours, pillow, figures, extras, round_count):
         print(f"  {name:<32}{value:>10.3f}")
 
 
+def print_load(load):
+    print(f"\n{'GET /healthz, 50 connections, ' + str(load['healthz_rounds']) + ' rounds':<34}"
+          f"{'req/s':>12}{'p99 ms':>10}{'CPU us/req':>12}")
+    for name, key in (("ours", "healthz_ours"), ("nginx, one worker", "healthz_nginx")):
+        row = load[key]
+        print(f"  {name:<32}{row['requests_per_second']:>12.0f}{row['p99_ms']:>10.2f}"
+              f"{row['cpu_us_per_request']:>12.1f}")
+    print(f"  {'healthz_vs_nginx':<32}{load['healthz_vs_nginx']:>12.3f}")
+
+
 def main():
     directory = sys.argv[1]
     ours_rounds, pillow_rounds = [], []
@@ -115,12 +125,19 @@ def main():
     ours, pillow = medians(ours_rounds), medians(pillow_rounds)
     figures = medians([ratios(o, p) for o, p in zip(ours_rounds, pillow_rounds)])
     extras = medians([extra_ratios(o) for o in ours_rounds])
+    load_path = os.path.join(directory, "load.json")
+    load = {}
+    if os.path.exists(load_path):
+        with open(load_path) as file:
+            load = json.load(file)
     if "--json" in sys.argv[2:]:
-        report = {"rounds": len(ours_rounds), "ours": ours, "pillow": pillow, **figures, **extras,
+        report = {"rounds": len(ours_rounds), "ours": ours, "pillow": pillow, **figures, **extras, **load,
                   "targets_met": {name: met(name, value) for name, value in figures.items()}}
         print(json.dumps(report, indent=2, sort_keys=True))
     else:
         print_table(ours, pillow, figures, extras, len(ours_rounds))
+        if load:
+            print_load(load)
 
 
 if __name__ == "__main__":

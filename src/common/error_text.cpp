@@ -20,12 +20,12 @@ std::uint32_t hresult_from_win32(std::uint32_t code) {
 
 std::string io_error_text(const OsError& error) {
   std::string message = trim_end(error.message, "\r\n");
-  if (error.code == 0 && !error.is_hresult) return message;
+  if (!error.has_code()) return message;
   return message + " (os error " + std::to_string(error.code) + ")";
 }
 
 std::string os_error_text(const OsError& error) {
-  if (error.code == 0 && !error.is_hresult) return error.message;
+  if (!error.has_code()) return error.message;
   const std::uint32_t hresult = error.is_hresult ? error.code : hresult_from_win32(error.code);
   std::string message = trim_end(error.message, " \t\r\n\f\v");
   char code[16];

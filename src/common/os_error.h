@@ -13,6 +13,11 @@ struct OsError {
   std::uint32_t code = 0;
   bool is_hresult = false;
   std::string message;
+  // The system itself reported code 0 (a call that failed without setting an error): the code
+  // is then shown like any other, not taken for a failure without code.
+  bool is_system_code_zero = false;
+
+  bool has_code() const { return code != 0 || is_hresult || is_system_code_zero; }
 };
 
 }  // namespace sh

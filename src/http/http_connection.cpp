@@ -7,16 +7,22 @@
 #include <array>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <limits>
+#include <memory>
 #include <vector>
 
+#include "common/text.h"
 #include "http/connection_takeover.h"
 #include "http/reply_head.h"
 #include "http/request_guard.h"
+#include "http/request_target.h"
 
 namespace sh {
 namespace {
@@ -25,35 +31,57 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using asio::ip::tcp;
+using boost::system::error_code;
 
-using BeastRequest = http::request<http::string_body>;
+using BeastParser = http::request_parser<http::string_body>;
 
 constexpr std::uint64_t kDrainLimit = 8 * 1024 * 1024;
+constexpr std::size_t kReadChunk = 16 * 1024;
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
-std::optional<std::string_view> beast_field(const BeastRequest& request, http::field field) {
-  const auto it = request.find(field);
-  if (it == request.end()) return std::nullopt;
-  return std::string_view(it->value().data(), it->value().size());
-}
+// The socket and the one deadline that limits whatever the connection is waiting for. When the
+// deadline passes, the socket's pending operations end with `operation_aborted` and `timed_out`
+// tells why. Shared with the timer's handler, which may run after the connection's task ended.
+struct Connection {
+  explicit Connection(tcp::socket s) : socket(std::move(s)), deadline(socket.get_executor()) {}
 
-HttpRequest to_http_request(BeastRequest&& request) {
+  void arm(std::chrono::milliseconds limit, const std::shared_ptr<Connection>& self) {
+    deadline.expires_after(limit);
+    deadline.async_wait([self](const error_code& ec) {
+      // A handler queued just before the deadline moved finds the new expiry in the future.
+      if (!ec && self->deadline.expiry() <= asio::steady_timer::clock_type::now()) {
+        self->timed_out = true;
+        error_code ignored;
+        self->socket.cancel(ignored);
+      }
+    });
+  }
+  void disarm() { deadline.expires_at(asio::steady_timer::time_point::max()); }
+
+  tcp::socket socket;
+  asio::steady_timer deadline;
+  bool timed_out = false;
+};
+
+// The request's head; the body is added once read.
+HttpRequest to_http_request(const http::request<http::string_body>& request) {
   HttpRequest out;
   out.method = std::string(request.method_string());
-  const std::string_view target(request.target().data(), request.target().size());
-  const auto question = target.find('?');
-  out.path = std::string(target.substr(0, question));
-  if (question != std::string_view::npos) out.query = std::string(target.substr(question + 1));
+  RequestTarget target =
+      split_request_target(std::string_view(request.target().data(), request.target().size()));
+  out.path = std::move(target.path);
+  out.query = std::move(target.query);
+  out.authority = std::move(target.authority);
   for (const auto& field : request) {
     out.headers.add(std::string(field.name_string()), std::string(field.value()));
   }
   out.version = request.version();
-  out.body = std::move(request.body());
   return out;
 }
 
 // Writes the reply's head and, unless it answers a HEAD request, its body parts as they are.
-asio::awaitable<boost::system::error_code> write_reply(tcp::socket& socket, const HttpReply& reply,
-                                                       unsigned version, bool keep_alive, bool head) {
+asio::awaitable<error_code> write_reply(tcp::socket& socket, const HttpReply& reply, unsigned version,
+                                        bool keep_alive, bool head) {
   const std::string head_text = reply_head(reply, version, keep_alive);
   std::vector<asio::const_buffer> buffers;
   buffers.reserve(1 + reply.body.parts().size());
@@ -61,62 +89,191 @@ asio::awaitable<boost::system::error_code> write_reply(tcp::socket& socket, cons
   if (!head) {
     for (const std::string& part : reply.body.parts()) buffers.push_back(asio::buffer(part));
   }
-  boost::system::error_code ec;
+  error_code ec;
   co_await asio::async_write(socket, buffers, asio::redirect_error(asio::use_awaitable, ec));
   co_return ec;
 }
 
-// A client still sending a refused body would see its connection reset before it reads the
-// reply; read and drop a bounded amount first, after saying that nothing more will come.
-asio::awaitable<void> drain_refused_body(tcp::socket& socket) {
-  boost::system::error_code ec;
-  socket.shutdown(tcp::socket::shutdown_send, ec);
+// A client still sending a body that will not be read would see its connection reset before it
+// reads the reply; read and drop a bounded amount first, after saying that nothing more will come.
+asio::awaitable<void> drain_unread_body(Connection& connection, std::chrono::milliseconds limit,
+                                        const std::shared_ptr<Connection>& self) {
+  error_code ec;
+  connection.socket.shutdown(tcp::socket::shutdown_send, ec);
+  connection.arm(limit, self);
   std::array<char, 64 * 1024> scratch;
   for (std::uint64_t drained = 0; !ec && drained < kDrainLimit;) {
-    drained +=
-        co_await socket.async_read_some(asio::buffer(scratch), asio::redirect_error(asio::use_awaitable, ec));
+    drained += co_await connection.socket.async_read_some(asio::buffer(scratch),
+                                                          asio::redirect_error(asio::use_awaitable, ec));
   }
+}
+
+// Waits for the first byte of the next request, at most `limit`; false when none comes.
+asio::awaitable<bool> await_request_start(Connection& connection, beast::flat_buffer& buffer,
+                                          std::chrono::milliseconds limit,
+                                          const std::shared_ptr<Connection>& self) {
+  if (buffer.size() > 0) co_return true;
+  connection.arm(limit, self);
+  error_code ec;
+  const std::size_t read = co_await connection.socket.async_read_some(
+      buffer.prepare(kReadChunk), asio::redirect_error(asio::use_awaitable, ec));
+  buffer.commit(read);
+  co_return read > 0;
+}
+
+bool is_http_error(const error_code& ec) {
+  return ec.category() == http::make_error_code(http::error::end_of_stream).category();
+}
+
+// The status line for a request whose head could not be read, or none when nothing can be said
+// (the peer went away, or reset the connection).
+std::optional<unsigned> head_failure_status(const error_code& ec, bool timed_out) {
+  if (timed_out) return 408;
+  if (ec == http::error::header_limit) return 431;
+  if (ec == http::error::end_of_stream || !is_http_error(ec)) return std::nullopt;
+  return 400;
+}
+
+// What reading a body came to.
+enum class BodyOutcome { read, over_limit, failed, timed_out, lost };
+
+// Reads the body into the parser. A chunked body's sizes and line ends are framing; everything
+// else on the wire (data, chunk extensions, trailers) counts toward the limit, and the buffer
+// never holds more than the limit allows, so a never-ending extension or trailer cannot grow it.
+asio::awaitable<BodyOutcome> read_body(Connection& connection, beast::flat_buffer& buffer,
+                                       BeastParser& parser, const HttpServerOptions& options,
+                                       std::string& failure, const std::shared_ptr<Connection>& self) {
+  std::uint64_t framing = 0;
+  auto count_framing = [&framing](std::uint64_t size, beast::string_view, error_code&) {
+    std::uint64_t digits = 1;
+    for (std::uint64_t rest = size; rest >= 16; rest /= 16) ++digits;
+    framing += digits + 4;  // the line end after the size, and after the data (or the trailers)
+  };
+  parser.on_chunk_header(count_framing);
+  parser.body_limit(options.body_limit);
+  const std::size_t buffer_limit = buffer.max_size();
+  std::uint64_t consumed = 0;
+  while (!parser.is_done()) {
+    const std::uint64_t counted = consumed > framing ? consumed - framing : 0;
+    if (counted > options.body_limit) co_return BodyOutcome::over_limit;
+    buffer.max_size(buffer.size() + kReadChunk + (options.body_limit - counted));
+    connection.arm(options.stall_time, self);
+    error_code ec;
+    consumed += co_await http::async_read_some(connection.socket, buffer, parser,
+                                               asio::redirect_error(asio::use_awaitable, ec));
+    if (connection.timed_out) co_return BodyOutcome::timed_out;
+    if (ec == http::error::body_limit || ec == http::error::buffer_overflow)
+      co_return BodyOutcome::over_limit;
+    if (is_http_error(ec)) {
+      failure = ec.message();
+      co_return BodyOutcome::failed;
+    }
+    if (ec) co_return BodyOutcome::lost;
+  }
+  buffer.max_size(buffer_limit);
+  const std::uint64_t counted = consumed > framing ? consumed - framing : 0;
+  co_return counted > options.body_limit ? BodyOutcome::over_limit : BodyOutcome::read;
+}
+
+bool expects_continue(const http::request<http::string_body>& request) {
+  const auto it = request.find(http::field::expect);
+  return it != request.end() && request.version() >= 11 &&
+         ascii_lower(std::string_view(it->value().data(), it->value().size())) == "100-continue";
+}
+
+asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, const Router& router,
+                                     const HttpServerOptions& options) {
+  Connection& connection = *self;
+  beast::flat_buffer buffer(options.header_limit + options.body_limit + 2 * kReadChunk);
+  for (;;) {
+    if (!co_await await_request_start(connection, buffer, options.idle_time, self)) co_return;
+
+    BeastParser parser;
+    parser.header_limit(static_cast<std::uint32_t>(options.header_limit));
+    // Judged once the route is known. Not `none`: Beast 1.74 takes any length for more than none.
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+    connection.arm(options.header_time, self);
+    error_code ec;
+    co_await http::async_read_header(connection.socket, buffer, parser,
+                                     asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) {
+      if (const auto status = head_failure_status(ec, connection.timed_out)) {
+        connection.arm(options.stall_time, self);
+        co_await write_reply(connection.socket, HttpReply{.status = *status}, 11, false, false);
+      }
+      break;
+    }
+
+    const bool has_body = parser.chunked() || parser.content_length().value_or(0) > 0;
+    HttpRequest request = to_http_request(parser.get());
+    auto refusal = check_request_origin(request);
+    const Router::Route* route = refusal ? nullptr : router.find(request.path);
+    const bool reads_body =
+        route != nullptr && Router::allows(*route, request.method) && Router::reads_body(*route);
+    bool body_left = has_body && !reads_body;
+    if (reads_body && has_body) {
+      if (parser.content_length().value_or(0) > options.body_limit) {
+        request.body_over_limit = true;
+      } else {
+        if (expects_continue(parser.get())) {
+          connection.arm(options.stall_time, self);
+          co_await asio::async_write(connection.socket, asio::buffer(kContinue.data(), kContinue.size()),
+                                     asio::redirect_error(asio::use_awaitable, ec));
+          if (ec) break;
+        }
+        std::string failure;
+        switch (co_await read_body(connection, buffer, parser, options, failure, self)) {
+          case BodyOutcome::read:
+            request.body = std::move(parser.get().body());
+            break;
+          case BodyOutcome::over_limit:
+            request.body_over_limit = true;
+            break;
+          case BodyOutcome::failed:
+            request.body_read_error = std::move(failure);
+            break;
+          case BodyOutcome::timed_out:
+            connection.arm(options.stall_time, self);
+            co_await write_reply(connection.socket, HttpReply{.status = 408}, request.version, false, false);
+            co_return;
+          case BodyOutcome::lost:
+            co_return;
+        }
+      }
+      body_left = request.body_over_limit || request.body_read_error.has_value();
+    }
+    connection.disarm();
+
+    const bool keep_alive = parser.keep_alive() && !body_left;
+    const HttpReply reply =
+        refusal ? plain_text_reply(refusal->status, std::move(refusal->text)) : router.dispatch(request);
+    if (reply.takeover) {
+      const auto pending = buffer.data();
+      std::string leftover(static_cast<const char*>(pending.data()), pending.size());
+      co_await reply.takeover->run(std::make_unique<TakenConnection>(
+          std::move(connection.socket), std::move(leftover), std::move(request)));
+      co_return;
+    }
+    connection.arm(options.idle_time, self);
+    ec =
+        co_await write_reply(connection.socket, reply, request.version, keep_alive, request.method == "HEAD");
+    if (ec) co_return;
+    if (!keep_alive) {
+      if (body_left) co_await drain_unread_body(connection, options.stall_time, self);
+      break;
+    }
+  }
+  error_code ignored;
+  connection.socket.shutdown(tcp::socket::shutdown_send, ignored);
 }
 
 }  // namespace
 
-asio::awaitable<void> serve_connection(tcp::socket socket, const Router& router, std::size_t body_limit) {
-  beast::flat_buffer buffer;
-  for (;;) {
-    http::request_parser<http::string_body> parser;
-    parser.body_limit(body_limit);
-    boost::system::error_code ec;
-    co_await http::async_read(socket, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
-    const bool oversized = ec == http::error::body_limit;
-    if (ec && !oversized) co_return;  // the peer closed, or sent what is not HTTP
-
-    auto& beast_request = parser.get();
-    const bool head = beast_request.method() == http::verb::head;
-    const bool keep_alive = beast_request.keep_alive() && !oversized;
-    const auto refusal =
-        check_request_origin(beast_field(beast_request, http::field::host),
-                             beast_field(beast_request, http::field::origin), beast_request.version());
-    HttpRequest request = to_http_request(std::move(beast_request));
-    request.body_over_limit = oversized;
-    if (oversized) request.body.clear();
-    const HttpReply reply =
-        refusal ? plain_text_reply(refusal->status, refusal->text) : router.dispatch(request);
-    if (reply.takeover) {
-      const auto pending = buffer.data();
-      std::string leftover(static_cast<const char*>(pending.data()), pending.size());
-      co_await reply.takeover->run(
-          std::make_unique<TakenConnection>(std::move(socket), std::move(leftover), std::move(request)));
-      co_return;
-    }
-    ec = co_await write_reply(socket, reply, request.version, keep_alive, head);
-    if (ec) co_return;
-    if (!keep_alive) {
-      if (oversized) co_await drain_refused_body(socket);
-      break;
-    }
-  }
-  boost::system::error_code ignored;
-  socket.shutdown(tcp::socket::shutdown_send, ignored);
+asio::awaitable<void> serve_connection(tcp::socket socket, const Router& router,
+                                       const HttpServerOptions& options) {
+  const auto connection = std::make_shared<Connection>(std::move(socket));
+  co_await serve_requests(connection, router, options);
+  connection->disarm();
 }
 
 }  // namespace sh

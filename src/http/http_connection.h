@@ -5,16 +5,18 @@
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <cstddef>
 
+#include "http/http_server.h"
 #include "http/router.h"
 
 namespace sh {
 
 // One accepted connection's task: reads requests one after another (persistent connections,
 // HTTP/1.0 answered too), refuses what the Host and Origin guard refuses, routes the rest and
-// writes each reply, until the peer closes, a reply ends the connection or a route takes it over.
+// writes each reply, until the peer closes, a reply ends the connection, a time limit passes or
+// a route takes it over. A request that cannot be served still gets a status line: 400 for a
+// malformed head, 431 for a head over the limit, 408 when a time limit passes mid-request.
 boost::asio::awaitable<void> serve_connection(boost::asio::ip::tcp::socket socket, const Router& router,
-                                              std::size_t body_limit);
+                                              const HttpServerOptions& options);
 
 }  // namespace sh

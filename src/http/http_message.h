@@ -29,13 +29,17 @@ class HttpHeaders {
 // A parsed request, free of the HTTP library's types.
 struct HttpRequest {
   std::string method;  // as sent, e.g. "GET"
-  std::string path;    // the target before '?'
+  std::string path;    // the target before '?' (of an absolute-form target, what follows the authority)
   std::string query;   // the target after '?', empty when none
+  // The authority of an absolute-form target (`http://127.0.0.1:8080/healthz`), or none.
+  std::optional<std::string> authority;
   HttpHeaders headers;
   std::string body;
   unsigned version = 11;  // 10 for HTTP/1.0, 11 for HTTP/1.1
   // The body exceeded the server's limit and was not read; `body` is then empty.
   bool body_over_limit = false;
+  // Why the body could not be read (a malformed chunk, the end of the stream), or none.
+  std::optional<std::string> body_read_error;
 
   std::optional<std::string_view> content_type() const { return headers.find("Content-Type"); }
 };

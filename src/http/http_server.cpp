@@ -1,13 +1,16 @@
 #include "http/http_server.h"
 
+// GCC 12 pairs Asio's coroutine-frame operator delete with the global operator new and warns
+// falsely; the frame's own operator new is the one used.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <chrono>
+#include <exception>
 
 #include "http/http_connection.h"
 #include "http/network_error.h"
@@ -23,35 +26,54 @@ bool is_transient_accept_error(const boost::system::error_code& ec) {
          ec == asio::error::connection_refused;
 }
 
-asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, const Router& router, std::size_t body_limit) {
-  auto executor = co_await asio::this_coro::executor;
-  for (;;) {
-    boost::system::error_code ec;
-    tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
-    if (!ec) {
-      asio::co_spawn(executor, serve_connection(std::move(socket), router, body_limit), asio::detached);
-    } else if (!is_transient_accept_error(ec)) {
-      asio::steady_timer pause(executor, std::chrono::seconds(1));
-      co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
-    }
-  }
-}
-
 class BeastHttpServer final : public HttpServer {
  public:
   BeastHttpServer(asio::io_context& io, tcp::acceptor acceptor, std::uint16_t port)
-      : io_(io), acceptor_(std::move(acceptor)), port_(port) {}
+      : io_(io), acceptor_(std::move(acceptor)), port_(port), back_off_(io), slot_freed_(io) {}
 
   std::uint16_t port() const override { return port_; }
 
-  void serve(const Router& router, std::size_t body_limit) override {
-    asio::co_spawn(io_, accept_loop(acceptor_, router, body_limit), asio::detached);
+  void serve(const Router& router, const HttpServerOptions& options) override {
+    router_ = &router;
+    options_ = options;
+    asio::co_spawn(io_, accept_loop(), [](const std::exception_ptr&) {});
   }
 
  private:
+  // Accepts while fewer than the most connections are open. Everything a failure needs is made
+  // up front: when descriptors run out, making a timer may fail too.
+  asio::awaitable<void> accept_loop() {
+    for (;;) {
+      boost::system::error_code ec;
+      while (open_connections_ >= options_.max_connections) {
+        slot_freed_.expires_at(asio::steady_timer::time_point::max());
+        co_await slot_freed_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+      }
+      tcp::socket socket = co_await acceptor_.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+      if (!ec) {
+        ++open_connections_;
+        asio::co_spawn(io_, serve_connection(std::move(socket), *router_, options_),
+                       [this](const std::exception_ptr&) { connection_ended(); });
+      } else if (!is_transient_accept_error(ec)) {
+        back_off_.expires_after(std::chrono::seconds(1));
+        co_await back_off_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+      }
+    }
+  }
+
+  void connection_ended() {
+    --open_connections_;
+    slot_freed_.cancel();
+  }
+
   asio::io_context& io_;
   tcp::acceptor acceptor_;
   std::uint16_t port_;
+  asio::steady_timer back_off_;
+  asio::steady_timer slot_freed_;  // waited on while the connections are at their most
+  const Router* router_ = nullptr;
+  HttpServerOptions options_;
+  std::size_t open_connections_ = 0;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -14,6 +15,23 @@ class io_context;
 
 namespace sh {
 
+// How much a connection may send and how long it may take.
+struct HttpServerOptions {
+  // A longer request body is not read: the request reaches its route marked `body_over_limit`.
+  // The bytes of a chunked body's extensions and trailers count toward it as well.
+  std::size_t body_limit = 2 * 1024 * 1024;
+  // A longer header section is answered 431.
+  std::size_t header_limit = 64 * 1024;
+  // From the first byte of a request to the end of its header section; then 408.
+  std::chrono::milliseconds header_time = std::chrono::seconds(30);
+  // The longest pause while a body or a reply is under way; then 408 (body) or a close.
+  std::chrono::milliseconds stall_time = std::chrono::seconds(30);
+  // A persistent connection without a request under way is closed after this long.
+  std::chrono::milliseconds idle_time = std::chrono::minutes(5);
+  // At most this many connections are served at once; the listener waits while they are.
+  std::size_t max_connections = 512;
+};
+
 // The loopback HTTP/1.1 listener and its connections, all on one io_context.
 class HttpServer {
  public:
@@ -23,10 +41,9 @@ class HttpServer {
   static std::expected<std::unique_ptr<HttpServer>, OsError> bind_loopback(boost::asio::io_context& io);
 
   virtual std::uint16_t port() const = 0;
-  // Starts accepting; every connection becomes a task on the io_context. A request body longer
-  // than `body_limit` is not read: the request reaches its route marked `body_over_limit`, and
-  // the connection closes after the reply. The router must outlive the io_context's run.
-  virtual void serve(const Router& router, std::size_t body_limit) = 0;
+  // Starts accepting; every connection becomes a task on the io_context. The router must
+  // outlive the io_context's run.
+  virtual void serve(const Router& router, const HttpServerOptions& options) = 0;
 };
 
 }  // namespace sh

@@ -27,6 +27,8 @@ class Router {
   const Route* find(std::string_view path) const;
   // Whether a route answers a method (GET routes answer HEAD too).
   static bool allows(const Route& route, std::string_view method);
+  // Whether the route reads a request body: POST routes read their record; GET routes read none.
+  static bool reads_body(const Route& route) { return route.method == RouteMethod::post; }
   // The Allow header value of a route.
   static std::string_view allow_header(const Route& route);
   // Routes a request: the handler's reply, 404 with an empty body, or 405 with Allow.

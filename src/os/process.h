@@ -24,6 +24,9 @@ class Process {
   virtual std::optional<std::u16string> executable_path() = 0;
   // An environment variable; absent when unset or not valid Unicode.
   virtual std::optional<std::u16string> environment_variable(std::u16string_view name) = 0;
+  // The most files and sockets the process may hold open at once, when the system sets such a
+  // small limit (Linux: the soft RLIMIT_NOFILE); none on Windows, where sockets are not counted so.
+  virtual std::optional<std::uint64_t> open_handle_limit() = 0;
   // The system's message for a Win32 error code (Linux: an errno value), or empty.
   virtual std::string system_message(std::uint32_t code) = 0;
 

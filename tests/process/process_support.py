@@ -25,8 +25,9 @@ class HelperTestCase(unittest.TestCase):
             process.communicate()
         shutil.rmtree(self.root, ignore_errors=True)
 
-    def start(self, *args, output=subprocess.PIPE):
-        process = subprocess.Popen([EXE, *args], env=self.env, stdout=output, stderr=output)
+    def start(self, *args, output=subprocess.PIPE, preexec_fn=None):
+        process = subprocess.Popen([EXE, *args], env=self.env, stdout=output, stderr=output,
+                                   preexec_fn=preexec_fn)
         self.processes.append(process)
         return process
 

@@ -4,11 +4,11 @@
 
 namespace sh::testing {
 
-TestServer::TestServer(Router router, std::size_t body_limit) : io_(1), router_(std::move(router)) {
+TestServer::TestServer(Router router, HttpServerOptions options) : io_(1), router_(std::move(router)) {
   auto server = HttpServer::bind_loopback(io_);
   if (!server) throw std::runtime_error(server.error().message);
   server_ = std::move(*server);
-  server_->serve(router_, body_limit);
+  server_->serve(router_, options);
   thread_ = std::thread([this] { io_.run(); });
 }
 

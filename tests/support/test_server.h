@@ -13,7 +13,7 @@ namespace sh::testing {
 // A helper HTTP server on a loopback port, served by a thread of its own for one test.
 class TestServer {
  public:
-  explicit TestServer(Router router, std::size_t body_limit = 2 * 1024 * 1024);
+  explicit TestServer(Router router, HttpServerOptions options = {});
   ~TestServer();
 
   std::uint16_t port() const { return server_->port(); }

@@ -40,9 +40,10 @@ TEST(FrameTargetSize, ShrinksToTheMaximumWidthAndMakesBothDimensionsEven) {
       {5, 7, std::nullopt, {4, 6}},
       {1366, 768, 1600, {1366, 768}},  // a maximum never enlarges
       {1367, 769, 1367, {1366, 768}},
-      {1000, 10, 100, {100, 2}},     // a height below 3 becomes 2
-      {1001, 500, 333, {332, 166}},  // 166.33 rounds to 166, 333 loses one
-      {1000, 5, 100, {100, 2}},      // 0.5 rounds away from zero to 1, then 2
+      {1000, 10, 100, {100, 2}},      // a height below 3 becomes 2
+      {1001, 500, 333, {332, 166}},   // 166.33 rounds to 166, 333 loses one
+      {1000, 5, 100, {100, 2}},       // 0.5 rounds away from zero to 1, then 2
+      {1000, 1015, 100, {100, 102}},  // 101.5 rounds up to 102, already even
       {0, 0, std::nullopt, {0, 0}},
   };
   for (const Case& c : cases) {

@@ -76,6 +76,18 @@ TEST_F(DxgiSession, ReusesTheSessionAndReturnsTheCachedFrameOnATimeout) {
   EXPECT_EQ(duplication_state().frames_released, 1u) << "the held frame goes back before the next wait";
 }
 
+TEST_F(DxgiSession, AFailedMappingLeavesTheCachedFrameAsItWas) {
+  script({solid_frame(4, 2, kRed), unmappable_frame(), timeout()});
+  const auto first = capture();
+  ASSERT_TRUE(first) << first.error();
+  EXPECT_FALSE(capture());
+  const auto cached = capture();
+  ASSERT_TRUE(cached) << cached.error();
+  EXPECT_EQ(cached->width, 4u);
+  EXPECT_EQ(cached->height, 2u);
+  EXPECT_EQ(cached->pixels, first->pixels);
+}
+
 TEST_F(DxgiSession, WritesNewAndCachedFramesIntoTheBufferItIsGiven) {
   script({solid_frame(4, 2, kRed), timeout()});
   for (const char* path : {"new frame", "cached frame"}) {

@@ -22,6 +22,10 @@ TEST(ErrorText, OsErrorTextUsesTheHresultInUpperCaseHex) {
   EXPECT_EQ(os_error_text({0x80004001u, true, "Not implemented \r\n"}), "Not implemented (0x80004001)");
   EXPECT_EQ(os_error_text({0x887A0026u, true, ""}), "0x887A0026");
   EXPECT_EQ(os_error_text({0, false, "no output for the monitor"}), "no output for the monitor");
+  EXPECT_EQ(os_error_text({0, false, "The operation completed successfully.\r\n", true}),
+            "The operation completed successfully. (0x00000000)");
+  EXPECT_EQ(io_error_text({0, false, "The operation completed successfully.\r\n", true}),
+            "The operation completed successfully. (os error 0)");
 }
 
 TEST(ErrorText, HresultFromWin32KeepsSuccessAndHresults) {

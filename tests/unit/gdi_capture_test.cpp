@@ -207,9 +207,14 @@ TEST_F(GdiCapture, CopiesTheWholeVirtualScreen) {
 }
 
 TEST_F(GdiCapture, AVirtualScreenWithoutAreaIsNotCopied) {
-  desktop().windows.monitors.clear();
-  const auto screen = capture_virtual_screen_gdi(platform().displays, platform().screen_copy);
-  EXPECT_EQ(screen, std::unexpected(std::string("Virtual screen metrics are not available")));
+  // No monitor at all, then a virtual screen with only its width or only its height zero.
+  for (const std::optional<Rect> only : {std::optional<Rect>(), std::optional<Rect>(Rect{0, 0, 0, 48}),
+                                         std::optional<Rect>(Rect{0, 0, 97, 0})}) {
+    desktop().windows.monitors.resize(only ? 1 : 0);
+    if (only) desktop().windows.monitors.front().monitor = *only;
+    const auto screen = capture_virtual_screen_gdi(platform().displays, platform().screen_copy);
+    EXPECT_EQ(screen, std::unexpected(std::string("Virtual screen metrics are not available")));
+  }
   EXPECT_EQ(gdi().counters.screen_dcs, 0u);
 }
 

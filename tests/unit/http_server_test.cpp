@@ -8,10 +8,13 @@
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "helper/route_handlers.h"
 #include "http/connection_takeover.h"
+#include "http/request_target.h"
 #include "http/router.h"
 #include "support/http_test_client.h"
 #include "support/test_server.h"
@@ -167,11 +170,25 @@ TEST_F(HttpServerTest, RefusesForeignHostsAndOrigins) {
       {"Host: 127.0.0.1\r\nOrigin: null\r\n", 403},
       {"Host: 127.0.0.1\r\nOrigin: http://localhost.evil.example\r\n", 403},
       {"", 400},
+      {"Host: [::1]evil.example\r\n", 403},
+      {"Host: localhost:80x\r\n", 403},
+      {"Host: 127.0.0.1\r\nOrigin: https://[::1]:8443\r\n", 200},
+      {"Host: 127.0.0.1\r\nOrigin: HTTP://LOCALHOST\r\n", 200},
+      {"Host: 127.0.0.1\r\nOrigin: chrome-extension://localhost\r\n", 403},
+      {"Host: 127.0.0.1\r\nOrigin: file://\r\n", 403},
+      {"Host: 127.0.0.1\r\nOrigin: ws://localhost\r\n", 403},
+      {"Host: 127.0.0.1\r\nOrigin: http://user@localhost\r\n", 403},
+      {"Host: 127.0.0.1\r\nHost: evil.example\r\n", 400},
+      {"Host: 127.0.0.1\r\nHost: 127.0.0.1\r\n", 400},
+      {"Host: 127.0.0.1, evil.example\r\n", 400},
+      {"Host: 127.0.0.1\r\nOrigin: http://localhost\r\nOrigin: http://evil.example\r\n", 400},
+      {"Host: 127.0.0.1\r\nOrigin: http://localhost http://evil.example\r\n", 400},
+      {"Host: 127.0.0.1\r\nOrigin: http://localhost, http://evil.example\r\n", 400},
   };
   for (const Case& c : cases) {
     const auto response = request("GET /healthz HTTP/1.1\r\n" + c.headers + "\r\n");
     EXPECT_EQ(response.status, c.status) << c.headers;
-    if (c.status == 403) {
+    if (c.status != 200) {
       EXPECT_EQ(response.headers.at("content-type"), "text/plain; charset=utf-8");
     }
   }
@@ -189,6 +206,7 @@ TEST_F(HttpServerTest, RejectsOversizedBodiesAfterRoutingAndContentType) {
       {"POST /move", "application/json", 413, "Failed to buffer the request body: length limit exceeded"},
       {"POST /move", "text/plain", 415, "Expected request with `Content-Type: application/json`"},
       {"POST /nothing", "application/json", 404, ""},
+      {"GET /healthz", "application/json", 200, R"({"ok":true})"},
   };
   for (const Case& c : cases) {
     const auto response =
@@ -199,6 +217,155 @@ TEST_F(HttpServerTest, RejectsOversizedBodiesAfterRoutingAndContentType) {
   }
   const std::string fits = "{\"x\":1,\"y\":2}" + std::string(2 * 1024 * 1024 - 13, ' ');
   EXPECT_EQ(testing::http_post_json(server_.port(), "/move", fits).status, 200u);
+}
+
+// Raw requests that end in one reply, and whether the connection closes after it.
+TEST_F(HttpServerTest, AnswersEveryRequestItCannotServeWithAStatusLine) {
+  const std::string host = "Host: 127.0.0.1\r\n";
+  const std::string json_post = "POST /move HTTP/1.1\r\n" + host + "Content-Type: application/json\r\n";
+  const std::string chunked = json_post + "Transfer-Encoding: chunked\r\n\r\n";
+  struct Case {
+    std::string raw;
+    unsigned status;
+    std::string body;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"NOT HTTP AT ALL\r\n\r\n", 400, "", true},
+      {"GET /healthz HTTP/1.1\r\nHost 127.0.0.1\r\n\r\n", 400, "", true},
+      {"GET /healthz HTTP/9.9\r\n" + host + "\r\n", 400, "", true},
+      {"GET /healthz HTTP/1.1\r\n" + host + "Content-Length: x\r\n\r\n", 400, "", true},
+      {"GET /healthz HTTP/1.1\r\n" + host + "X-Big: " + std::string(70'000, 'a') + "\r\n\r\n", 431, "", true},
+      {"GET http://127.0.0.1:1/healthz HTTP/1.1\r\n" + host + "\r\n", 200, R"({"ok":true})", false},
+      {"GET HTTP://LOCALHOST?x=1 HTTP/1.1\r\n" + host + "\r\n", 404, "", false},
+      {"GET http://evil.example/healthz HTTP/1.1\r\n" + host + "\r\n", 403,
+       "Forbidden: Host is not a loopback name", false},
+      // A route without a record reads no body: its reply as usual, then the connection closes.
+      {"GET /healthz HTTP/1.1\r\n" + host + "Content-Length: 5000000\r\n\r\n" + std::string(1000, 'x'), 200,
+       R"({"ok":true})", true},
+      {"GET /healthz HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n", 200,
+       R"({"ok":true})", true},
+      {chunked + "7\r\n{\"x\":1,\r\n6;a=b\r\n\"y\":2}\r\n0\r\nX-T: 1\r\n\r\n", 200,
+       R"({"ok":true,"x":1,"y":2})", false},
+      {chunked + "zz\r\n", 400, "Failed to buffer the request body: bad chunk", true},
+      {chunked + "5;=\r\nhello\r\n", 400, "Failed to buffer the request body: bad chunk extension", true},
+      // Chunk extensions and trailers count toward the body limit.
+      {chunked + "1;x=" + std::string(3 * 1024 * 1024, 'e'), 413,
+       "Failed to buffer the request body: length limit exceeded", true},
+      {chunked + "1;x=" + std::string(1024 * 1024, 'e') + "\r\n{\r\n1;y=" + std::string(1024 * 1024, 'e') +
+           "\r\n}\r\n0\r\n\r\n",
+       413, "Failed to buffer the request body: length limit exceeded", true},
+      {chunked + "2\r\n{}\r\n0\r\nX-T: " + std::string(3 * 1024 * 1024, 't'), 413,
+       "Failed to buffer the request body: length limit exceeded", true},
+  };
+  for (const Case& c : cases) {
+    HttpTestClient client(server_.port());
+    client.send(c.raw);
+    const auto response = client.read_response();
+    EXPECT_EQ(response.status, c.status) << c.raw.substr(0, 60);
+    EXPECT_EQ(response.body, c.body) << c.raw.substr(0, 60);
+    if (c.closes) {
+      EXPECT_TRUE(client.closed_by_server()) << c.raw.substr(0, 60);
+    }
+  }
+}
+
+TEST_F(HttpServerTest, SaysContinueBeforeReadingABodyUnlessTheReplyIsKnown) {
+  const std::string head =
+      "POST /move HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+      "Expect: 100-continue\r\n";
+  HttpTestClient client(server_.port());
+  client.send(head + "Content-Length: 13\r\n\r\n");
+  EXPECT_EQ(client.read_response().status, 100u);
+  client.send(R"({"x":1,"y":2})");
+  EXPECT_EQ(client.read_response().body, R"({"ok":true,"x":1,"y":2})");
+
+  HttpTestClient oversized(server_.port());
+  oversized.send(head + "Content-Length: 2097153\r\n\r\n");
+  const auto refused = oversized.read_response();
+  EXPECT_EQ(refused.status, 413u);
+  EXPECT_EQ(refused.body, "Failed to buffer the request body: length limit exceeded");
+}
+
+// Short limits in place of the thirty seconds a real client gets.
+class HttpServerLimitsTest : public ::testing::Test {
+ protected:
+  static HttpServerOptions short_limits() {
+    HttpServerOptions options;
+    options.header_time = std::chrono::milliseconds(300);
+    options.stall_time = std::chrono::milliseconds(300);
+    options.idle_time = std::chrono::milliseconds(600);
+    options.max_connections = 3;
+    return options;
+  }
+  TestServer server_{sample_router(), short_limits()};
+};
+
+TEST_F(HttpServerLimitsTest, EndsRequestsThatStallWith408AndIdleConnectionsQuietly) {
+  const std::string post = "POST /move HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  const std::string stalled[] = {
+      "GET /healthz HTTP/1.1\r\nHo",
+      post + "Content-Length: 13\r\n\r\n{\"x\":",
+      post + "Transfer-Encoding: chunked\r\n\r\n3\r\n{\"x",
+  };
+  for (const std::string& raw : stalled) {
+    HttpTestClient client(server_.port());
+    client.send(raw);
+    const auto response = client.read_response();
+    EXPECT_EQ(response.status, 408u) << raw;
+    EXPECT_EQ(response.headers.at("connection"), "close") << raw;
+    EXPECT_TRUE(client.closed_by_server()) << raw;
+  }
+  HttpTestClient idle(server_.port());
+  idle.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_EQ(idle.read_response().status, 200u);
+  EXPECT_TRUE(idle.closed_by_server());
+}
+
+TEST_F(HttpServerLimitsTest, ATakenOverConnectionIsNeverIdle) {
+  HttpTestClient client(server_.port());
+  client.send("GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: echo\r\nConnection: Upgrade\r\n\r\n");
+  EXPECT_EQ(client.read_response(true).status, 101u);
+  // Quiet for longer than every limit, then still carried.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  client.send("still here");
+  EXPECT_EQ(client.read_bytes(10), "still here");
+}
+
+TEST(HttpServerConnections, WaitAtTheMostConnectionsAndResumeWhenOneCloses) {
+  TestServer server_{sample_router(), HttpServerOptions{.max_connections = 3}};
+  std::vector<std::unique_ptr<HttpTestClient>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<HttpTestClient>(server_.port()));
+    held.back()->send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(held.back()->read_response().status, 200u);
+  }
+  HttpTestClient waiting(server_.port());  // queued by the system, not yet accepted
+  waiting.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  held.front().reset();
+  EXPECT_EQ(waiting.read_response().status, 200u);
+}
+
+TEST(HttpRequestTarget, SplitsOriginAndAbsoluteForms) {
+  struct Case {
+    std::string target, path, query;
+    std::optional<std::string> authority;
+  };
+  const Case cases[] = {
+      {"/healthz?x=1", "/healthz", "x=1", std::nullopt},
+      {"/", "/", "", std::nullopt},
+      {"http://127.0.0.1:8080/healthz?x=1", "/healthz", "x=1", "127.0.0.1:8080"},
+      {"HTTPS://[::1]", "/", "", "[::1]"},
+      {"http://localhost?q", "/", "q", "localhost"},
+      {"*", "*", "", std::nullopt},
+      {"ftp://localhost/healthz", "ftp://localhost/healthz", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const RequestTarget target = split_request_target(c.target);
+    EXPECT_EQ(target.path, c.path) << c.target;
+    EXPECT_EQ(target.query, c.query) << c.target;
+    EXPECT_EQ(target.authority, c.authority) << c.target;
+  }
 }
 
 TEST(HttpHeaders, LooksUpNamesWithoutCaseAndKeepsRepeatedFieldsInOrder) {

@@ -94,11 +94,25 @@ TEST_F(InputEventsTest, TheFallbackNormalisesAgainstAVirtualScreenWithANegativeO
 
 TEST_F(InputEventsTest, TheFallbackNeedsAVirtualScreenOfAtLeastTwoPixelsEachWay) {
   input_state().set_cursor_pos_fails = true;
-  desktop().windows.monitors.front().monitor = {0, 0, 1, 1080};
-  const auto result = move_cursor(platform_.input, platform_.displays, 0, 0);
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "SetCursorPos failed and virtual screen metrics are unavailable");
-  EXPECT_EQ(log(), Events{sim::SimEvent::set_cursor(0, 0, false)});
+  for (const Rect screen : {Rect{0, 0, 1, 1080}, Rect{0, 0, 1920, 1}}) {
+    desktop().input.log.clear();
+    desktop().windows.monitors.front().monitor = screen;
+    const auto result = move_cursor(platform_.input, platform_.displays, 0, 0);
+    ASSERT_FALSE(result) << screen.right << "x" << screen.bottom;
+    EXPECT_EQ(result.error(), "SetCursorPos failed and virtual screen metrics are unavailable");
+    EXPECT_EQ(log(), Events{sim::SimEvent::set_cursor(0, 0, false)});
+  }
+}
+
+TEST(SimInputLogTest, KeepsABoundedWindowOfTheLatestEvents) {
+  sim::SimInputState state;
+  constexpr std::int32_t kEvents = 100'000;
+  for (std::int32_t i = 0; i < kEvents; ++i) state.record(sim::SimEvent::set_cursor(i, 0, true));
+  EXPECT_GE(state.log.size(), sim::SimInputState::kLogWindow);
+  EXPECT_LE(state.log.size(), 2 * sim::SimInputState::kLogWindow);
+  const auto oldest = kEvents - static_cast<std::int32_t>(state.log.size());
+  EXPECT_EQ(state.log.front(), sim::SimEvent::set_cursor(oldest, 0, true));
+  EXPECT_EQ(state.log.back(), sim::SimEvent::set_cursor(kEvents - 1, 0, true));
 }
 
 TEST_F(InputEventsTest, ARefusedFallbackMoveNamesBothFailures) {

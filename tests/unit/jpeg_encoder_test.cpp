@@ -194,7 +194,7 @@ TEST(EncodeJpeg, ShrinksImagesWiderThanTheSignedMaximumWidth) {
       {300, 200, 300, 300, 200},    {300, 201, 200, 200, 134},  // 134.0
       {300, 50, 0, 1, 1},                                       // 0 counts as 1; 50 / 300 rounds to 0, then 1
       {100, 50, 0x80000000u, 1, 1},                             // negative as a signed number
-      {100, 3, 10, 10, 1},
+      {100, 3, 10, 10, 1},          {2560, 1440, 1000, 1000, 563},  // 562.5 rounds away from zero
   };
   for (const Case& c : cases) {
     const auto bgrx = gradient_bgrx(c.width, c.height);

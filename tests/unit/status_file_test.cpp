@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/unix_time.h"
+#include "helper/background_loop.h"
 #include "helper/command_line.h"
 #include "os/sim/sim_clock.h"
 #include "os/sim/sim_process.h"
@@ -26,6 +27,7 @@ class ScriptedProcess final : public os::Process {
   std::optional<std::u16string> environment_variable(std::u16string_view name) override {
     return name == u"PROGRAMDATA" ? program_data : std::nullopt;
   }
+  std::optional<std::uint64_t> open_handle_limit() override { return real_.open_handle_limit(); }
   std::string system_message(std::uint32_t code) override { return real_.system_message(code); }
   std::expected<void, OsError> create_directories(const std::filesystem::path& path) override {
     return real_.create_directories(path);
@@ -106,6 +108,27 @@ TEST_F(StatusFileTest, RefresherRewritesTheFileEveryTwoSecondsAndRecreatesItsFol
   clock_.advance(std::chrono::seconds(2));
   EXPECT_EQ(refresher.refresh(clock_.monotonic_time()), std::chrono::seconds(4));
   EXPECT_EQ(nlohmann::json::parse(read(path))["updatedAt"], kVirtualNowMs + 2000);
+}
+
+TEST_F(StatusFileTest, RefresherLoopWritesOnATwoSecondCadenceOfTheClock) {
+  const auto path = root_ / "status.json";
+  StatusRefresher refresher(process_, clock_, path, StatusInfo{7, 1, 2, std::nullopt});
+  auto loop =
+      BackgroundLoop::start(clock_, [&refresher](os::MonotonicTime now) { return refresher.refresh(now); });
+  ASSERT_TRUE(loop);
+  const auto updated_at = [&] { return nlohmann::json::parse(read(path))["updatedAt"].get<std::int64_t>(); };
+  ASSERT_TRUE(clock_.await_waits(1));
+  EXPECT_EQ(updated_at(), kVirtualNowMs);
+  clock_.advance(std::chrono::milliseconds(1999));  // not due yet
+  ASSERT_TRUE(clock_.await_waits(1));
+  EXPECT_EQ(updated_at(), kVirtualNowMs);
+  clock_.advance(std::chrono::milliseconds(1));
+  ASSERT_TRUE(clock_.await_waits(2));
+  EXPECT_EQ(updated_at(), kVirtualNowMs + 2000);
+  clock_.advance(std::chrono::seconds(2));
+  ASSERT_TRUE(clock_.await_waits(3));
+  EXPECT_EQ(updated_at(), kVirtualNowMs + 4000);
+  (*loop)->stop();
 }
 
 TEST_F(StatusFileTest, RefresherRoundSurvivesAnUnwritablePlace) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/error_text.h"
 #include "os/win32/win32_process.h"
 
 namespace sh::win32 {
@@ -66,6 +67,15 @@ TEST(Win32ProcessTest, WriteIntoAMissingFolderFailsWithTheSystemCode) {
   ASSERT_FALSE(written.has_value());
   EXPECT_EQ(written.error().code, static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(written.error().message.empty());
+}
+
+TEST(Win32ProcessTest, ErrorZeroIsTrimmedAndCarriesItsCode) {
+  // The system's own words: "The operation completed successfully." on Windows, "Success." under Wine.
+  const std::string message = format_system_message(0);
+  ASSERT_FALSE(message.empty());
+  const std::string trimmed = message.substr(0, message.find_last_not_of(" \t\r\n") + 1);
+  EXPECT_EQ(os_error_text(last_error(0)), trimmed + " (0x00000000)");
+  EXPECT_EQ(io_error_text(last_error(0)), trimmed + " (os error 0)");
 }
 
 TEST(Win32ProcessTest, EnvironmentVariableReadsSetEmptyAndUnsetValues) {

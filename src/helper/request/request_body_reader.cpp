@@ -282,8 +282,12 @@ ReadError RecordReader::fault(const nlohmann::json::exception& failure) const {
 
 ReadError RecordReader::record_object_fault(const nlohmann::json::exception& failure) const {
   const std::size_t at = skip_blanks(resume_);
+  // A missing ':' and the end of input after a name are problems of the object, not of a value.
   if (record_->phase == Phase::after_key) {
-    return located(colon_then_value_fault(at, failure, member_ ? ValueUse::kept : ValueUse::skipped));
+    if (at == body_.size()) return malformed_error(malformed::eof_object, at);
+    if (body_[at] != ':') return malformed_error(malformed::expected_colon, at + 1);
+    return located(value_fault(failed_token(skip_blanks(at + 1), failure),
+                               member_ ? ValueUse::kept : ValueUse::skipped));
   }
   if (at == body_.size()) return malformed_error(malformed::eof_object, at);
   if (record_->phase == Phase::opened) return key_fault(at, failure, ValueUse::kept);

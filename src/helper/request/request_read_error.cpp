@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "helper/request/escaped_code_points.h"
+
 namespace sh {
 namespace {
 
@@ -20,15 +22,26 @@ LineColumn line_column(std::string_view body, std::size_t offset) {
   return {line, offset - line_start};
 }
 
-// The two-byte UTF-8 form of U+0080..U+009F, control characters like those below U+0020.
-bool is_c1_control(std::string_view text, std::size_t at) {
-  return static_cast<unsigned char>(text[at]) == 0xc2 && at + 1 < text.size() &&
-         static_cast<unsigned char>(text[at + 1]) >= 0x80 && static_cast<unsigned char>(text[at + 1]) <= 0x9f;
+struct DecodedCodePoint {
+  char32_t code;
+  std::size_t length;
+};
+
+// The code point that starts at `at` in well-formed UTF-8 (the reader has checked the text); a
+// stray byte counts as itself.
+DecodedCodePoint decode_at(std::string_view text, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  const std::size_t length = byte < 0xc0 ? 1 : byte < 0xe0 ? 2 : byte < 0xf0 ? 3 : 4;
+  if (length == 1 || at + length > text.size()) return {byte, 1};
+  char32_t code = byte & (0x7f >> length);
+  for (std::size_t i = 1; i < length; ++i)
+    code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3f);
+  return {code, length};
 }
 
-std::string unicode_escape(unsigned code) {
+std::string unicode_escape(char32_t code) {
   std::array<char, 16> buffer{};
-  const int length = std::snprintf(buffer.data(), buffer.size(), "\\u{%x}", code);
+  const int length = std::snprintf(buffer.data(), buffer.size(), "\\u{%x}", static_cast<unsigned>(code));
   return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
@@ -63,15 +76,15 @@ std::string describe_string(std::string_view text) {
       case '\0':
         out += "\\0";
         break;
-      default:
-        if (byte < 0x20 || byte == 0x7f) {
-          out += unicode_escape(byte);
-        } else if (is_c1_control(text, at)) {
-          out += unicode_escape(static_cast<unsigned char>(text[at + 1]));
-          ++at;
+      default: {
+        const DecodedCodePoint point = decode_at(text, at);
+        if (is_escaped_code_point(point.code)) {
+          out += unicode_escape(point.code);
         } else {
-          out += text[at];
+          out.append(text.substr(at, point.length));
         }
+        at += point.length - 1;
+      }
     }
   }
   return out + "\"";

@@ -125,6 +125,12 @@ BodyRejection oversized_body_rejection(std::optional<std::string_view> content_t
   return oversized_body_rejection();
 }
 
+BodyRejection unreadable_body_rejection(std::optional<std::string_view> content_type,
+                                        std::string_view description) {
+  if (auto rejected = check_json_content_type(content_type)) return std::move(*rejected);
+  return BodyRejection{400, "Failed to buffer the request body: " + std::string(description)};
+}
+
 template <class Record>
 std::expected<Record, BodyRejection> parse_json_body(std::optional<std::string_view> content_type,
                                                      std::string_view body) {

@@ -67,6 +67,10 @@ std::expected<Record, BodyRejection> parse_json_body(std::optional<std::string_v
 // for a record, its content type's 415 comes first; else 413.
 BodyRejection oversized_body_rejection(std::optional<std::string_view> content_type);
 BodyRejection oversized_body_rejection();
+// The rejection of a body that could not be read (a malformed chunk, the end of the stream):
+// the content type's 415 first; else 400 with the failure's description.
+BodyRejection unreadable_body_rejection(std::optional<std::string_view> content_type,
+                                        std::string_view description);
 
 // The options of the preview stream, read from its query string.
 struct PreviewQuery {

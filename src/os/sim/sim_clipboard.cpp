@@ -17,14 +17,14 @@ bool SimClipboard::open() {
   const bool held = state.clipboard_open || state.clipboard_held_attempts > 0;
   if (state.clipboard_held_attempts > 0) --state.clipboard_held_attempts;
   if (!held) state.clipboard_open = true;
-  state.log.push_back(SimEvent::clipboard(SimEvent::Kind::clipboard_open, {}, !held));
+  state.record(SimEvent::clipboard(SimEvent::Kind::clipboard_open, {}, !held));
   return !held;
 }
 
 void SimClipboard::close() {
   std::lock_guard lock(desktop_.mutex);
   SimInputState& state = desktop_.input;
-  state.log.push_back(SimEvent::clipboard(SimEvent::Kind::clipboard_close, {}, state.clipboard_open));
+  state.record(SimEvent::clipboard(SimEvent::Kind::clipboard_close, {}, state.clipboard_open));
   state.clipboard_open = false;
 }
 
@@ -32,8 +32,7 @@ std::optional<std::u16string> SimClipboard::read_unicode_text() {
   std::lock_guard lock(desktop_.mutex);
   SimInputState& state = desktop_.input;
   const std::optional<std::u16string> text = state.clipboard_open ? state.clipboard_text : std::nullopt;
-  state.log.push_back(
-      SimEvent::clipboard(SimEvent::Kind::clipboard_read, text.value_or(u""), text.has_value()));
+  state.record(SimEvent::clipboard(SimEvent::Kind::clipboard_read, text.value_or(u""), text.has_value()));
   return text;
 }
 
@@ -46,7 +45,7 @@ bool SimClipboard::write_unicode_text(const std::u16string& text) {
     state.clipboard_text = placed ? std::optional(text) : std::nullopt;
     state.clipboard_has_image = false;
   }
-  state.log.push_back(SimEvent::clipboard(SimEvent::Kind::clipboard_write, text, placed));
+  state.record(SimEvent::clipboard(SimEvent::Kind::clipboard_write, text, placed));
   return placed;
 }
 

@@ -36,7 +36,7 @@ void SimClock::sleep_ms(std::uint32_t milliseconds) {
   }
   {
     std::lock_guard lock(desktop_.mutex);
-    desktop_.input.log.push_back(SimEvent::sleep(milliseconds));
+    desktop_.input.record(SimEvent::sleep(milliseconds));
   }
   std::unique_lock lock(mutex_);
   const os::MonotonicTime deadline = now_ + std::chrono::milliseconds(milliseconds);

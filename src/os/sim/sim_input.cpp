@@ -18,7 +18,7 @@ std::uint32_t SimInput::send_input(const os::InputRecord& record) {
   SimInputState& state = desktop_.input;
   ++state.inputs_sent;
   const bool inserted = !refuses_input(state);
-  state.log.push_back(SimEvent::input(record, inserted));
+  state.record(SimEvent::input(record, inserted));
   return inserted ? 1 : 0;
 }
 
@@ -26,7 +26,7 @@ bool SimInput::set_cursor_pos(std::int32_t x, std::int32_t y) {
   std::lock_guard lock(desktop_.mutex);
   SimInputState& state = desktop_.input;
   const bool placed = !state.set_cursor_pos_fails;
-  state.log.push_back(SimEvent::set_cursor(x, y, placed));
+  state.record(SimEvent::set_cursor(x, y, placed));
   if (placed) {
     state.cursor_x = x;
     state.cursor_y = y;

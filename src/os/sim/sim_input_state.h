@@ -66,7 +66,15 @@ struct SimInputState {
   std::int32_t cursor_x = 0;
   std::int32_t cursor_y = 0;
   bool cursor_showing = true;
+  // The latest events, oldest first: at least the last kLogWindow, never more than twice that,
+  // so a long soak neither grows without bound nor stalls on one huge reallocation.
   std::vector<SimEvent> log;
+  static constexpr std::size_t kLogWindow = 4096;
+
+  void record(SimEvent event) {
+    if (log.size() >= 2 * kLogWindow) log.erase(log.begin(), log.begin() + kLogWindow);
+    log.push_back(std::move(event));
+  }
 
   std::uint32_t inputs_sent = 0;               // SendInput calls so far
   std::optional<std::uint32_t> fail_input_at;  // the n-th SendInput call (1-based) inserts nothing

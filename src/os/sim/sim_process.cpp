@@ -1,6 +1,7 @@
 #include "os/sim/sim_process.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,12 @@ std::optional<std::u16string> SimProcess::environment_variable(std::u16string_vi
   const std::string_view bytes(value);
   if (utf8_lossy(bytes) != bytes) return std::nullopt;
   return utf8_to_utf16(bytes);
+}
+
+std::optional<std::uint64_t> SimProcess::open_handle_limit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  return limit.rlim_cur;
 }
 
 std::string SimProcess::system_message(std::uint32_t code) {

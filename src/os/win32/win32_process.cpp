@@ -57,7 +57,7 @@ std::string format_system_message(std::uint32_t code) {
 }
 
 OsError last_error(std::uint32_t code) {
-  return OsError{code, false, format_system_message(code)};
+  return OsError{code, false, format_system_message(code), code == 0};
 }
 
 std::uint32_t Win32Process::process_id() {

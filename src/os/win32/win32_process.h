@@ -10,6 +10,7 @@ class Win32Process final : public os::Process {
   std::expected<std::filesystem::path, OsError> temp_directory() override;
   std::optional<std::u16string> executable_path() override;
   std::optional<std::u16string> environment_variable(std::u16string_view name) override;
+  std::optional<std::uint64_t> open_handle_limit() override { return std::nullopt; }
   std::string system_message(std::uint32_t code) override;
   std::expected<void, OsError> create_directories(const std::filesystem::path& path) override;
   std::expected<void, OsError> write_file(const std::filesystem::path& path, std::string_view bytes) override;

@@ -5,14 +5,21 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "common/json_reply.h"
 #include "os/input.h"
 #include "os/platform.h"
 #include "os/sim/sim_platform.h"
 #include "support/sim_fixture.h"
 
 namespace sh::testing {
+
+// A worker's reply as one comparable text, its error included.
+inline std::string body(const JsonReply& reply) {
+  return reply ? reply->dump() : "error: " + reply.error();
+}
 
 // Input records written out field by field, independent of the code under test.
 inline os::InputRecord mouse(std::uint32_t flags, std::int32_t dx = 0, std::int32_t dy = 0,

@@ -11,10 +11,6 @@ namespace {
 
 using Events = std::vector<sim::SimEvent>;
 
-std::string body(const JsonReply& reply) {
-  return reply ? reply->dump() : "error: " + reply.error();
-}
-
 class KeysTest : public InputTest {};
 
 TEST_F(KeysTest, KeysAreSentAsVirtualKeysOrTypedAsText) {

@@ -15,10 +15,6 @@ using Events = std::vector<sim::SimEvent>;
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-std::string body(const JsonReply& reply) {
-  return reply ? reply->dump() : "error: " + reply.error();
-}
-
 class PointerTest : public InputTest {};
 
 TEST_F(PointerTest, MovePlacesThePointerAndEchoesThePoint) {

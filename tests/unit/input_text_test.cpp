@@ -13,10 +13,6 @@ namespace {
 using Events = std::vector<sim::SimEvent>;
 using Kind = sim::SimEvent::Kind;
 
-std::string body(const JsonReply& reply) {
-  return reply ? reply->dump() : "error: " + reply.error();
-}
-
 sim::SimEvent opened(bool succeeded = true) {
   return sim::SimEvent::clipboard(Kind::clipboard_open, {}, succeeded);
 }

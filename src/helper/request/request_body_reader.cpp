@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "helper/request/request_body_input.h"
+#include "helper/request/request_json_number.h"
 #include "helper/request/request_member_value.h"
 #include "helper/request/request_token_fault.h"
 
@@ -13,11 +14,8 @@ namespace {
 
 constexpr std::size_t kMaxDepth = 128;
 
-bool is_blank(char c) {
+bool is_json_white_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 enum class Phase { opened, after_key, after_value };
@@ -71,13 +69,14 @@ class RecordReader {
 
  private:
   std::size_t skip_blanks(std::size_t at) const {
-    while (at < body_.size() && is_blank(body_[at])) ++at;
+    while (at < body_.size() && is_json_white_space(body_[at])) ++at;
     return at;
   }
   // The first byte of the token just read: past white space and the ',' or ':' before it.
   std::size_t token_start() const {
     std::size_t at = resume_;
-    while (at < body_.size() && (is_blank(body_[at]) || body_[at] == ',' || body_[at] == ':')) ++at;
+    while (at < body_.size() && (is_json_white_space(body_[at]) || body_[at] == ',' || body_[at] == ':'))
+      ++at;
     return at;
   }
   FailedToken failed_token(std::size_t start, const nlohmann::json::exception& failure) const {
@@ -159,7 +158,7 @@ bool RecordReader::number() {
   const Token token{token_start(), end};
   if (array_full()) return fail(beyond_array_fault());
   const std::string_view text = body_.substr(token.start, end - token.start);
-  if ((text == "0" || text == "-0") && end < body_.size() && is_digit(body_[end])) {
+  if ((text == "0" || text == "-0") && end < body_.size() && is_ascii_digit(body_[end])) {
     return fail(located(malformed_error(malformed::invalid_number, end + 1)));
   }
   if (skipping()) {

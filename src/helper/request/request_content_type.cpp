@@ -10,12 +10,12 @@ bool is_token_char(char c) {
   return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-bool is_blank(char c) {
+bool is_optional_white_space(char c) {
   return c == ' ' || c == '\t';
 }
 
 void skip_blanks(std::string_view& text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_optional_white_space(text.front())) text.remove_prefix(1);
 }
 
 // Takes a token from the front of the text; empty when none is there.

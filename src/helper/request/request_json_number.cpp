@@ -24,10 +24,6 @@ const std::array<double, 309>& powers_of_ten() {
   return table;
 }
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool significand_overflows(std::uint64_t significand, std::uint64_t digit) {
   return significand > kMaxSignificand / 10 ||
          (significand == kMaxSignificand / 10 && digit > kMaxSignificand % 10);
@@ -59,7 +55,7 @@ class NumberComposer {
       return after_integer(0);
     }
     std::uint64_t significand = 0;
-    while (is_digit(peek())) {
+    while (is_ascii_digit(peek())) {
       const auto digit = static_cast<std::uint64_t>(peek() - '0');
       if (significand_overflows(significand, digit)) return as_number(long_integer(significand));
       ++at_;
@@ -92,7 +88,7 @@ class NumberComposer {
   // Digits beyond what the significand holds only raise the exponent.
   Float long_integer(std::uint64_t significand) {
     std::int32_t extra_digits = 0;
-    while (is_digit(peek())) {
+    while (is_ascii_digit(peek())) {
       ++at_;
       ++extra_digits;
     }
@@ -104,10 +100,10 @@ class NumberComposer {
   Float decimal(std::uint64_t significand, std::int32_t exponent_before_point) {
     ++at_;
     std::int32_t exponent_after_point = 0;
-    while (is_digit(peek())) {
+    while (is_ascii_digit(peek())) {
       const auto digit = static_cast<std::uint64_t>(peek() - '0');
       if (significand_overflows(significand, digit)) {
-        while (is_digit(peek())) ++at_;
+        while (is_ascii_digit(peek())) ++at_;
         break;
       }
       ++at_;
@@ -127,7 +123,7 @@ class NumberComposer {
       ++at_;
     }
     std::int32_t value = 0;
-    while (is_digit(peek())) {
+    while (is_ascii_digit(peek())) {
       const std::int32_t digit = peek() - '0';
       ++at_;
       if (exponent_overflows(value, digit)) return exponent_overflow(significand == 0, positive_exponent);
@@ -139,7 +135,7 @@ class NumberComposer {
 
   Float exponent_overflow(bool zero_significand, bool positive_exponent) {
     if (!zero_significand && positive_exponent) return std::unexpected(out_of_range());
-    while (is_digit(peek())) ++at_;
+    while (is_ascii_digit(peek())) ++at_;
     return positive_ ? 0.0 : -0.0;
   }
 

@@ -13,6 +13,11 @@ namespace sh {
 // larger integers, minus zero) as floating point.
 using JsonNumber = std::variant<std::uint64_t, std::int64_t, double>;
 
+// The digits of JSON numbers: ASCII only, whatever the locale says.
+constexpr bool is_ascii_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // A number whose magnitude is beyond floating point; `bytes_read` counts the bytes of the
 // number read when that became known.
 struct NumberOutOfRange {

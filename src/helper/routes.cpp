@@ -32,16 +32,16 @@ void register_focused_ui_route(Router& router, os::Platform& platform) {
 
 void register_capture_screen_route(Router& router, CaptureSources& capture) {
   router.add(RouteMethod::get, "/capture-screen",
-             image_get_handler([&capture] { return capture_screen(capture); }));
+             json_get_handler([&capture] { return capture_screen(capture); }));
 }
 
 void register_window_and_monitor_capture_routes(Router& router, CaptureSources& capture) {
   router.add(RouteMethod::post, "/capture-window",
-             image_post_handler<WindowRequest>([&capture](const WindowRequest& request) {
+             json_post_handler<WindowRequest>([&capture](const WindowRequest& request) {
                return capture_window(capture, request.window_id, request.title_query);
              }));
   router.add(RouteMethod::post, "/capture-monitor",
-             image_post_handler<MonitorRequest>([&capture](const MonitorRequest& request) {
+             json_post_handler<MonitorRequest>([&capture](const MonitorRequest& request) {
                return capture_monitor(capture, request.monitor_id);
              }));
 }

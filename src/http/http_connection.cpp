@@ -37,17 +37,16 @@ using BeastParser = http::request_parser<http::string_body>;
 
 constexpr std::uint64_t kDrainLimit = 8 * 1024 * 1024;
 constexpr std::size_t kReadChunk = 16 * 1024;
-constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 // The socket and the one deadline that limits whatever the connection is waiting for. When the
 // deadline passes, the socket's pending operations end with `operation_aborted` and `timed_out`
 // tells why. Shared with the timer's handler, which may run after the connection's task ended.
-struct Connection {
+struct Connection : std::enable_shared_from_this<Connection> {
   explicit Connection(tcp::socket s) : socket(std::move(s)), deadline(socket.get_executor()) {}
 
-  void arm(std::chrono::milliseconds limit, const std::shared_ptr<Connection>& self) {
+  void arm(std::chrono::milliseconds limit) {
     deadline.expires_after(limit);
-    deadline.async_wait([self](const error_code& ec) {
+    deadline.async_wait([self = shared_from_this()](const error_code& ec) {
       // A handler queued just before the deadline moved finds the new expiry in the future.
       if (!ec && self->deadline.expiry() <= asio::steady_timer::clock_type::now()) {
         self->timed_out = true;
@@ -96,11 +95,10 @@ asio::awaitable<error_code> write_reply(tcp::socket& socket, const HttpReply& re
 
 // A client still sending a body that will not be read would see its connection reset before it
 // reads the reply; read and drop a bounded amount first, after saying that nothing more will come.
-asio::awaitable<void> drain_unread_body(Connection& connection, std::chrono::milliseconds limit,
-                                        const std::shared_ptr<Connection>& self) {
+asio::awaitable<void> drain_unread_body(Connection& connection, std::chrono::milliseconds limit) {
   error_code ec;
   connection.socket.shutdown(tcp::socket::shutdown_send, ec);
-  connection.arm(limit, self);
+  connection.arm(limit);
   std::array<char, 64 * 1024> scratch;
   for (std::uint64_t drained = 0; !ec && drained < kDrainLimit;) {
     drained += co_await connection.socket.async_read_some(asio::buffer(scratch),
@@ -110,10 +108,9 @@ asio::awaitable<void> drain_unread_body(Connection& connection, std::chrono::mil
 
 // Waits for the first byte of the next request, at most `limit`; false when none comes.
 asio::awaitable<bool> await_request_start(Connection& connection, beast::flat_buffer& buffer,
-                                          std::chrono::milliseconds limit,
-                                          const std::shared_ptr<Connection>& self) {
+                                          std::chrono::milliseconds limit) {
   if (buffer.size() > 0) co_return true;
-  connection.arm(limit, self);
+  connection.arm(limit);
   error_code ec;
   const std::size_t read = co_await connection.socket.async_read_some(
       buffer.prepare(kReadChunk), asio::redirect_error(asio::use_awaitable, ec));
@@ -142,7 +139,7 @@ enum class BodyOutcome { read, over_limit, failed, timed_out, lost };
 // never holds more than the limit allows, so a never-ending extension or trailer cannot grow it.
 asio::awaitable<BodyOutcome> read_body(Connection& connection, beast::flat_buffer& buffer,
                                        BeastParser& parser, const HttpServerOptions& options,
-                                       std::string& failure, const std::shared_ptr<Connection>& self) {
+                                       std::string& failure) {
   std::uint64_t framing = 0;
   auto count_framing = [&framing](std::uint64_t size, beast::string_view, error_code&) {
     std::uint64_t digits = 1;
@@ -157,7 +154,7 @@ asio::awaitable<BodyOutcome> read_body(Connection& connection, beast::flat_buffe
     const std::uint64_t counted = consumed > framing ? consumed - framing : 0;
     if (counted > options.body_limit) co_return BodyOutcome::over_limit;
     buffer.max_size(buffer.size() + kReadChunk + (options.body_limit - counted));
-    connection.arm(options.stall_time, self);
+    connection.arm(options.stall_time);
     error_code ec;
     consumed += co_await http::async_read_some(connection.socket, buffer, parser,
                                                asio::redirect_error(asio::use_awaitable, ec));
@@ -178,27 +175,26 @@ asio::awaitable<BodyOutcome> read_body(Connection& connection, beast::flat_buffe
 bool expects_continue(const http::request<http::string_body>& request) {
   const auto it = request.find(http::field::expect);
   return it != request.end() && request.version() >= 11 &&
-         ascii_lower(std::string_view(it->value().data(), it->value().size())) == "100-continue";
+         equal_ignoring_ascii_case(std::string_view(it->value().data(), it->value().size()), "100-continue");
 }
 
-asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, const Router& router,
+asio::awaitable<void> serve_requests(Connection& connection, const Router& router,
                                      const HttpServerOptions& options) {
-  Connection& connection = *self;
   beast::flat_buffer buffer(options.header_limit + options.body_limit + 2 * kReadChunk);
   for (;;) {
-    if (!co_await await_request_start(connection, buffer, options.idle_time, self)) co_return;
+    if (!co_await await_request_start(connection, buffer, options.idle_time)) co_return;
 
     BeastParser parser;
     parser.header_limit(static_cast<std::uint32_t>(options.header_limit));
     // Judged once the route is known. Not `none`: Beast 1.74 takes any length for more than none.
     parser.body_limit(std::numeric_limits<std::uint64_t>::max());
-    connection.arm(options.header_time, self);
+    connection.arm(options.header_time);
     error_code ec;
     co_await http::async_read_header(connection.socket, buffer, parser,
                                      asio::redirect_error(asio::use_awaitable, ec));
     if (ec) {
       if (const auto status = head_failure_status(ec, connection.timed_out)) {
-        connection.arm(options.stall_time, self);
+        connection.arm(options.stall_time);
         co_await write_reply(connection.socket, HttpReply{.status = *status}, 11, false, false);
       }
       break;
@@ -216,13 +212,12 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
         request.body_over_limit = true;
       } else {
         if (expects_continue(parser.get())) {
-          connection.arm(options.stall_time, self);
-          co_await asio::async_write(connection.socket, asio::buffer(kContinue.data(), kContinue.size()),
-                                     asio::redirect_error(asio::use_awaitable, ec));
+          connection.arm(options.stall_time);
+          ec = co_await write_reply(connection.socket, HttpReply{.status = 100}, 11, true, false);
           if (ec) break;
         }
         std::string failure;
-        switch (co_await read_body(connection, buffer, parser, options, failure, self)) {
+        switch (co_await read_body(connection, buffer, parser, options, failure)) {
           case BodyOutcome::read:
             request.body = std::move(parser.get().body());
             break;
@@ -233,7 +228,7 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
             request.body_read_error = std::move(failure);
             break;
           case BodyOutcome::timed_out:
-            connection.arm(options.stall_time, self);
+            connection.arm(options.stall_time);
             co_await write_reply(connection.socket, HttpReply{.status = 408}, request.version, false, false);
             co_return;
           case BodyOutcome::lost:
@@ -245,8 +240,8 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
     connection.disarm();
 
     const bool keep_alive = parser.keep_alive() && !body_left;
-    const HttpReply reply =
-        refusal ? plain_text_reply(refusal->status, std::move(refusal->text)) : router.dispatch(request);
+    const HttpReply reply = refusal ? plain_text_reply(refusal->status, std::move(refusal->text))
+                                    : Router::dispatch(route, request);
     if (reply.takeover) {
       const auto pending = buffer.data();
       std::string leftover(static_cast<const char*>(pending.data()), pending.size());
@@ -254,12 +249,12 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
           std::move(connection.socket), std::move(leftover), std::move(request)));
       co_return;
     }
-    connection.arm(options.idle_time, self);
+    connection.arm(options.idle_time);
     ec =
         co_await write_reply(connection.socket, reply, request.version, keep_alive, request.method == "HEAD");
     if (ec) co_return;
     if (!keep_alive) {
-      if (body_left) co_await drain_unread_body(connection, options.stall_time, self);
+      if (body_left) co_await drain_unread_body(connection, options.stall_time);
       break;
     }
   }
@@ -272,7 +267,7 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
 asio::awaitable<void> serve_connection(tcp::socket socket, const Router& router,
                                        const HttpServerOptions& options) {
   const auto connection = std::make_shared<Connection>(std::move(socket));
-  co_await serve_requests(connection, router, options);
+  co_await serve_requests(*connection, router, options);
   connection->disarm();
 }
 

@@ -29,8 +29,7 @@ std::optional<std::string_view> host_of_authority(std::string_view authority) {
 }
 
 bool is_loopback_name(std::string_view host) {
-  const std::string lower = ascii_lower(host);
-  return lower == "127.0.0.1" || lower == "localhost" || lower == "[::1]";
+  return host == "127.0.0.1" || host == "[::1]" || equal_ignoring_ascii_case(host, "localhost");
 }
 
 bool is_loopback_authority(std::string_view authority) {
@@ -55,10 +54,10 @@ struct SingleValue {
   bool ambiguous = false;
 };
 SingleValue single_value(const HttpHeaders& headers, std::string_view name) {
-  const auto values = headers.find_all(name);
-  if (values.empty()) return {};
-  if (values.size() > 1) return {std::nullopt, true};
-  const std::string_view value = trim_unicode_whitespace(values.front());
+  const std::size_t count = headers.count(name);
+  if (count == 0) return {};
+  if (count > 1) return {std::nullopt, true};
+  const std::string_view value = trim_unicode_whitespace(*headers.find(name));
   if (value.find_first_of(", \t") != std::string_view::npos) return {std::nullopt, true};
   return {value};
 }

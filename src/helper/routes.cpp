@@ -99,9 +99,9 @@ void register_input_routes(Router& router, os::Platform& platform) {
 }  // namespace
 
 void register_routes(Router& router, os::Platform& platform, HelperState& state, const StatusInfo& status) {
-  router.add(RouteMethod::get, "/healthz", json_get_handler([&platform, status] {
-               return JsonReply(status_json(platform.clock, status));
-             }));
+  router.add(RouteMethod::get, "/healthz", [text = StatusText(platform.clock, status)](const HttpRequest&) {
+    return json_text_response(text.now());
+  });
   register_desktop_query_routes(router, platform);
   register_focused_ui_route(router, platform);
   register_capture_screen_route(router, state.capture);

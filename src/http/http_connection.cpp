@@ -4,6 +4,7 @@
 // falsely; the frame's own operator new is the one used.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+#include <algorithm>
 #include <array>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -38,67 +39,114 @@ using BeastParser = http::request_parser<http::string_body>;
 constexpr std::uint64_t kDrainLimit = 8 * 1024 * 1024;
 constexpr std::size_t kReadChunk = 16 * 1024;
 
-// The socket and the one deadline that limits whatever the connection is waiting for. When the
-// deadline passes, the socket's pending operations end with `operation_aborted` and `timed_out`
-// tells why. Shared with the timer's handler, which may run after the connection's task ended.
-struct Connection : std::enable_shared_from_this<Connection> {
-  explicit Connection(tcp::socket s) : socket(std::move(s)), deadline(socket.get_executor()) {}
+using Clock = asio::steady_timer::clock_type;
 
-  void arm(std::chrono::milliseconds limit) {
-    deadline.expires_after(limit);
-    deadline.async_wait([self = shared_from_this()](const error_code& ec) {
-      // A handler queued just before the deadline moved finds the new expiry in the future.
-      if (!ec && self->deadline.expiry() <= asio::steady_timer::clock_type::now()) {
+// The socket and the one deadline that limits whatever the connection is waiting for. Moving the
+// deadline is a plain store: a watchdog timer, started on the first `arm`, wakes at the latest
+// every `check_interval` (the shortest time limit, so never after the deadline) and, once the
+// deadline has passed, ends the socket's pending operations with `operation_aborted`;
+// `timed_out` tells why. A request thus costs no timer operation. Shared with the timer's
+// handler, which may run after the connection's task ended.
+struct Connection {
+  Connection(tcp::socket s, std::chrono::milliseconds interval)
+      : socket(std::move(s)), timer(socket.get_executor()), check_interval(interval) {}
+
+  void arm(std::chrono::milliseconds limit, const std::shared_ptr<Connection>& self) {
+    deadline = Clock::now() + limit;
+    if (!watching) {
+      watching = true;
+      watch(self);
+    } else if (deadline < timer.expiry()) {
+      timer.expires_at(deadline);  // a limit shorter than the interval: the waiting handler re-watches
+      wait(self);
+    }
+  }
+  void disarm() { deadline = Clock::time_point::max(); }
+  // Ends the watchdog, so that the connection can go.
+  void stop() {
+    stopped = true;
+    timer.cancel();
+  }
+
+  tcp::socket socket;
+  asio::steady_timer timer;
+  std::chrono::milliseconds check_interval;
+  Clock::time_point deadline = Clock::time_point::max();
+  bool watching = false;
+  bool stopped = false;
+  bool timed_out = false;
+  // What a request needs, kept from one request to the next so that a request allocates little
+  // beyond its reply.
+  HttpRequest request;
+  std::string reply_head;
+  std::vector<asio::const_buffer> reply_buffers;
+
+ private:
+  void watch(const std::shared_ptr<Connection>& self) {
+    const auto now = Clock::now();
+    timer.expires_at(deadline - now < check_interval ? deadline : now + check_interval);
+    wait(self);
+  }
+  void wait(const std::shared_ptr<Connection>& self) {
+    timer.async_wait([self](const error_code& ec) {
+      if (self->stopped) return;
+      if (ec == asio::error::operation_aborted) return;  // moved to an earlier deadline: its own wait
+      if (Clock::now() >= self->deadline) {
+        self->watching = false;
         self->timed_out = true;
         error_code ignored;
         self->socket.cancel(ignored);
+        return;
       }
+      self->watch(self);
     });
   }
-  void disarm() { deadline.expires_at(asio::steady_timer::time_point::max()); }
-
-  tcp::socket socket;
-  asio::steady_timer deadline;
-  bool timed_out = false;
 };
 
-// The request's head; the body is added once read.
-HttpRequest to_http_request(const http::request<http::string_body>& request) {
-  HttpRequest out;
-  out.method = std::string(request.method_string());
+// Fills `out` with the request's head, reusing its storage; the body is added once read.
+void read_request_head(const http::request<http::string_body>& request, HttpRequest& out) {
+  const auto method = request.method_string();
+  out.method.assign(method.data(), method.size());
   RequestTarget target =
       split_request_target(std::string_view(request.target().data(), request.target().size()));
-  out.path = std::move(target.path);
-  out.query = std::move(target.query);
+  out.path.swap(target.path);
+  out.query.swap(target.query);
   out.authority = std::move(target.authority);
+  out.headers.clear();
   for (const auto& field : request) {
-    out.headers.add(std::string(field.name_string()), std::string(field.value()));
+    const auto name = field.name_string();
+    const auto value = field.value();
+    out.headers.add(std::string_view(name.data(), name.size()), std::string_view(value.data(), value.size()));
   }
   out.version = request.version();
-  return out;
+  out.body.clear();
+  out.body_over_limit = false;
+  out.body_read_error.reset();
 }
 
-// Writes the reply's head and, unless it answers a HEAD request, its body parts as they are.
-asio::awaitable<error_code> write_reply(tcp::socket& socket, const HttpReply& reply, unsigned version,
+// Writes the reply's head and, unless it answers a HEAD request, its body parts as they are. The
+// head is written into the connection's buffer.
+asio::awaitable<error_code> write_reply(Connection& connection, const HttpReply& reply, unsigned version,
                                         bool keep_alive, bool head) {
-  const std::string head_text = reply_head(reply, version, keep_alive);
-  std::vector<asio::const_buffer> buffers;
-  buffers.reserve(1 + reply.body.parts().size());
-  buffers.push_back(asio::buffer(head_text));
+  write_reply_head(connection.reply_head, reply, version, keep_alive);
+  std::vector<asio::const_buffer>& buffers = connection.reply_buffers;
+  buffers.clear();
+  buffers.push_back(asio::buffer(connection.reply_head));
   if (!head) {
     for (const std::string& part : reply.body.parts()) buffers.push_back(asio::buffer(part));
   }
   error_code ec;
-  co_await asio::async_write(socket, buffers, asio::redirect_error(asio::use_awaitable, ec));
+  co_await asio::async_write(connection.socket, buffers, asio::redirect_error(asio::use_awaitable, ec));
   co_return ec;
 }
 
 // A client still sending a body that will not be read would see its connection reset before it
 // reads the reply; read and drop a bounded amount first, after saying that nothing more will come.
-asio::awaitable<void> drain_unread_body(Connection& connection, std::chrono::milliseconds limit) {
+asio::awaitable<void> drain_unread_body(Connection& connection, std::chrono::milliseconds limit,
+                                        const std::shared_ptr<Connection>& self) {
   error_code ec;
   connection.socket.shutdown(tcp::socket::shutdown_send, ec);
-  connection.arm(limit);
+  connection.arm(limit, self);
   std::array<char, 64 * 1024> scratch;
   for (std::uint64_t drained = 0; !ec && drained < kDrainLimit;) {
     drained += co_await connection.socket.async_read_some(asio::buffer(scratch),
@@ -108,9 +156,10 @@ asio::awaitable<void> drain_unread_body(Connection& connection, std::chrono::mil
 
 // Waits for the first byte of the next request, at most `limit`; false when none comes.
 asio::awaitable<bool> await_request_start(Connection& connection, beast::flat_buffer& buffer,
-                                          std::chrono::milliseconds limit) {
+                                          std::chrono::milliseconds limit,
+                                          const std::shared_ptr<Connection>& self) {
   if (buffer.size() > 0) co_return true;
-  connection.arm(limit);
+  connection.arm(limit, self);
   error_code ec;
   const std::size_t read = co_await connection.socket.async_read_some(
       buffer.prepare(kReadChunk), asio::redirect_error(asio::use_awaitable, ec));
@@ -139,7 +188,7 @@ enum class BodyOutcome { read, over_limit, failed, timed_out, lost };
 // never holds more than the limit allows, so a never-ending extension or trailer cannot grow it.
 asio::awaitable<BodyOutcome> read_body(Connection& connection, beast::flat_buffer& buffer,
                                        BeastParser& parser, const HttpServerOptions& options,
-                                       std::string& failure) {
+                                       std::string& failure, const std::shared_ptr<Connection>& self) {
   std::uint64_t framing = 0;
   auto count_framing = [&framing](std::uint64_t size, beast::string_view, error_code&) {
     std::uint64_t digits = 1;
@@ -154,7 +203,7 @@ asio::awaitable<BodyOutcome> read_body(Connection& connection, beast::flat_buffe
     const std::uint64_t counted = consumed > framing ? consumed - framing : 0;
     if (counted > options.body_limit) co_return BodyOutcome::over_limit;
     buffer.max_size(buffer.size() + kReadChunk + (options.body_limit - counted));
-    connection.arm(options.stall_time);
+    connection.arm(options.stall_time, self);
     error_code ec;
     consumed += co_await http::async_read_some(connection.socket, buffer, parser,
                                                asio::redirect_error(asio::use_awaitable, ec));
@@ -178,30 +227,32 @@ bool expects_continue(const http::request<http::string_body>& request) {
          equal_ignoring_ascii_case(std::string_view(it->value().data(), it->value().size()), "100-continue");
 }
 
-asio::awaitable<void> serve_requests(Connection& connection, const Router& router,
+asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, const Router& router,
                                      const HttpServerOptions& options) {
+  Connection& connection = *self;
   beast::flat_buffer buffer(options.header_limit + options.body_limit + 2 * kReadChunk);
   for (;;) {
-    if (!co_await await_request_start(connection, buffer, options.idle_time)) co_return;
+    if (!co_await await_request_start(connection, buffer, options.idle_time, self)) co_return;
 
     BeastParser parser;
     parser.header_limit(static_cast<std::uint32_t>(options.header_limit));
     // Judged once the route is known. Not `none`: Beast 1.74 takes any length for more than none.
     parser.body_limit(std::numeric_limits<std::uint64_t>::max());
-    connection.arm(options.header_time);
+    connection.arm(options.header_time, self);
     error_code ec;
     co_await http::async_read_header(connection.socket, buffer, parser,
                                      asio::redirect_error(asio::use_awaitable, ec));
     if (ec) {
       if (const auto status = head_failure_status(ec, connection.timed_out)) {
-        connection.arm(options.stall_time);
-        co_await write_reply(connection.socket, HttpReply{.status = *status}, 11, false, false);
+        connection.arm(options.stall_time, self);
+        co_await write_reply(connection, HttpReply{.status = *status}, 11, false, false);
       }
       break;
     }
 
     const bool has_body = parser.chunked() || parser.content_length().value_or(0) > 0;
-    HttpRequest request = to_http_request(parser.get());
+    HttpRequest& request = connection.request;
+    read_request_head(parser.get(), request);
     auto refusal = check_request_origin(request);
     const Router::Route* route = refusal ? nullptr : router.find(request.path);
     const bool reads_body =
@@ -212,12 +263,12 @@ asio::awaitable<void> serve_requests(Connection& connection, const Router& route
         request.body_over_limit = true;
       } else {
         if (expects_continue(parser.get())) {
-          connection.arm(options.stall_time);
-          ec = co_await write_reply(connection.socket, HttpReply{.status = 100}, 11, true, false);
+          connection.arm(options.stall_time, self);
+          ec = co_await write_reply(connection, HttpReply{.status = 100}, 11, true, false);
           if (ec) break;
         }
         std::string failure;
-        switch (co_await read_body(connection, buffer, parser, options, failure)) {
+        switch (co_await read_body(connection, buffer, parser, options, failure, self)) {
           case BodyOutcome::read:
             request.body = std::move(parser.get().body());
             break;
@@ -228,8 +279,8 @@ asio::awaitable<void> serve_requests(Connection& connection, const Router& route
             request.body_read_error = std::move(failure);
             break;
           case BodyOutcome::timed_out:
-            connection.arm(options.stall_time);
-            co_await write_reply(connection.socket, HttpReply{.status = 408}, request.version, false, false);
+            connection.arm(options.stall_time, self);
+            co_await write_reply(connection, HttpReply{.status = 408}, request.version, false, false);
             co_return;
           case BodyOutcome::lost:
             co_return;
@@ -249,12 +300,11 @@ asio::awaitable<void> serve_requests(Connection& connection, const Router& route
           std::move(connection.socket), std::move(leftover), std::move(request)));
       co_return;
     }
-    connection.arm(options.idle_time);
-    ec =
-        co_await write_reply(connection.socket, reply, request.version, keep_alive, request.method == "HEAD");
+    connection.arm(options.idle_time, self);
+    ec = co_await write_reply(connection, reply, request.version, keep_alive, request.method == "HEAD");
     if (ec) co_return;
     if (!keep_alive) {
-      if (body_left) co_await drain_unread_body(connection, options.stall_time);
+      if (body_left) co_await drain_unread_body(connection, options.stall_time, self);
       break;
     }
   }
@@ -266,9 +316,10 @@ asio::awaitable<void> serve_requests(Connection& connection, const Router& route
 
 asio::awaitable<void> serve_connection(tcp::socket socket, const Router& router,
                                        const HttpServerOptions& options) {
-  const auto connection = std::make_shared<Connection>(std::move(socket));
-  co_await serve_requests(*connection, router, options);
-  connection->disarm();
+  const auto connection = std::make_shared<Connection>(
+      std::move(socket), std::min({options.header_time, options.stall_time, options.idle_time}));
+  co_await serve_requests(connection, router, options);
+  connection->stop();
 }
 
 }  // namespace sh

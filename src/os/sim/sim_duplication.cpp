@@ -54,25 +54,31 @@ class SimOutputDuplication final : public os::OutputDuplication {
     state.acquire_timeouts_ms.push_back(timeout_ms);
     if (std::exchange(frame_held_, false)) ++state.frames_released;
     if (lost_) return {os::AcquireOutcome::access_lost, {}, {}};
-    SimAcquireOutcome next = state.idle_outcome;
-    if (!state.script.empty()) {
-      next = std::move(state.script.front());
-      state.script.pop_front();
-    }
-    if (next.kind == os::AcquireOutcome::frame) return hold_frame(std::move(next));
+    if (state.script.empty()) return answer(state.idle_outcome);
+    const SimAcquireOutcome next = std::move(state.script.front());
+    state.script.pop_front();
+    return answer(next);
+  }
+
+  // The idle outcome is read in place: its picture may be large, and is copied only into the
+  // mapping.
+  os::AcquireResult answer(const SimAcquireOutcome& next) {
+    if (next.kind == os::AcquireOutcome::frame) return hold_frame(next);
     if (next.kind == os::AcquireOutcome::access_lost) lost_ = true;
-    return {next.kind, {}, std::move(next.error)};
+    return {next.kind, {}, next.error};
   }
 
   // Lays the frame's rows out as the mapping will show them, padding included.
-  os::AcquireResult hold_frame(SimAcquireOutcome frame) {
+  os::AcquireResult hold_frame(const SimAcquireOutcome& frame) {
     const SimMonitor* monitor = find_monitor(desktop_, monitor_);
     const Rect bounds = monitor == nullptr ? Rect{} : monitor->monitor;
     width_ = frame.width != 0 ? frame.width : static_cast<std::uint32_t>(bounds.right - bounds.left);
     height_ = frame.height != 0 ? frame.height : static_cast<std::uint32_t>(bounds.bottom - bounds.top);
     const std::size_t row_bytes = std::size_t{width_} * 4;
     row_pitch_ = static_cast<std::uint32_t>(row_bytes + frame.row_padding);
-    mapped_.assign(std::size_t{row_pitch_} * height_, 0xEE);
+    mapped_.resize(std::size_t{row_pitch_} * height_);
+    for (std::size_t row = 0; frame.row_padding > 0 && row < height_; ++row)
+      std::memset(mapped_.data() + row * row_pitch_ + row_bytes, 0xEE, frame.row_padding);
     if (frame.pixels.empty()) {
       const Rect area{bounds.left, bounds.top, bounds.left + static_cast<std::int32_t>(width_),
                       bounds.top + static_cast<std::int32_t>(height_)};
@@ -81,7 +87,7 @@ class SimOutputDuplication final : public os::OutputDuplication {
       for (std::size_t row = 0; row < height_; ++row)
         std::memcpy(mapped_.data() + row * row_pitch_, frame.pixels.data() + row * row_bytes, row_bytes);
     }
-    map_error_ = std::move(frame.map_error);
+    map_error_ = frame.map_error;
     frame_held_ = true;
     return {os::AcquireOutcome::frame, {width_, height_}, {}};
   }

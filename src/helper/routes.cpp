@@ -6,10 +6,12 @@
 #include "desktop/window_activation.h"
 #include "desktop/window_list.h"
 #include "helper/route_handlers.h"
+#include "http/websocket_upgrade.h"
 #include "input/key_press.h"
 #include "input/pointer_workers.h"
 #include "input/text_entry.h"
 #include "preview/preview_cache.h"
+#include "preview/preview_stream.h"
 #include "ui/ui_inspection.h"
 
 namespace sh {
@@ -44,6 +46,21 @@ void register_window_and_monitor_capture_routes(Router& router, CaptureSources& 
              json_post_handler<MonitorRequest>([&capture](const MonitorRequest& request) {
                return capture_monitor(capture, request.monitor_id);
              }));
+}
+
+void register_preview_routes(Router& router, PreviewCache& preview) {
+  router.add(RouteMethod::post, "/capture-screen-preview",
+             json_post_handler<PreviewRequest>([&preview](const PreviewRequest& request) {
+               return capture_screen_preview(preview, request.max_width, request.quality,
+                                             request.interval_ms);
+             }));
+  // The query's settings hold only until the session starts, which restores the defaults.
+  router.add(RouteMethod::get, "/preview-stream", [&preview](const HttpRequest& request) {
+    if (auto refusal = websocket_upgrade_refusal(request)) return std::move(*refusal);
+    const PreviewQuery query = preview_query(request.query);
+    preview.update_preview_settings(query.max_width, query.quality, query.interval_ms);
+    return HttpReply{.takeover = preview_stream_takeover(preview)};
+  });
 }
 
 void register_window_ui_route(Router& router, os::Platform& platform) {
@@ -105,11 +122,7 @@ void register_routes(Router& router, os::Platform& platform, HelperState& state,
   register_desktop_query_routes(router, platform);
   register_focused_ui_route(router, platform);
   register_capture_screen_route(router, state.capture);
-  router.add(RouteMethod::post, "/capture-screen-preview",
-             json_post_handler<PreviewRequest>([&state](const PreviewRequest& request) {
-               return capture_screen_preview(state.preview, request.max_width, request.quality,
-                                             request.interval_ms);
-             }));
+  register_preview_routes(router, state.preview);
   register_window_ui_route(router, platform);
   register_window_and_monitor_capture_routes(router, state.capture);
   register_activation_route(router, platform);

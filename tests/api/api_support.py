@@ -140,12 +140,31 @@ def json_body(value):
     return value if isinstance(value, (bytes, str)) else json.dumps(value)
 
 
+# Two overlapping windows of different colours, and desktop duplication as the first capture
+# technique: the simulated duplication paints every frame afresh, so bringing one window to the
+# front changes the next preview (the simulated Windows Graphics Capture session delivers only its
+# scripted frames and then repeats the last one).
+CHANGING_DESKTOP = {
+    "monitors": [{"handle": 65537, "deviceName": "\\\\.\\DISPLAY1", "primary": True,
+                  "bounds": {"left": 0, "top": 0, "right": 1280, "bottom": 720}}],
+    "windows": [
+        {"handle": 131088, "title": "Editor", "className": "SimEditor", "processId": 4100, "color": "#F0F0F0",
+         "rect": {"left": 100, "top": 100, "right": 700, "bottom": 500}},
+        {"handle": 131104, "title": "Browser", "className": "SimBrowser", "processId": 4200, "color": "#2040A0",
+         "rect": {"left": 400, "top": 200, "right": 1100, "bottom": 650}},
+    ],
+    "foreground": 131088,
+}
+CHANGING_DESKTOP_ENVIRONMENT = {"MIROVALE_REMOTE_CAPTURE_MONITOR_BACKEND": "dxgi"}
+
+
 class ApiTestCase(HelperTestCase):
-    """A helper serving the default simulated desktop (or `scenario`), and calls checked against
-    the description."""
+    """A helper serving the default simulated desktop (or `scenario`, with `environment` added),
+    and calls checked against the description."""
 
     description = None
     scenario = None
+    environment = {}
 
     @classmethod
     def setUpClass(cls):
@@ -155,6 +174,7 @@ class ApiTestCase(HelperTestCase):
     def setUp(self):
         super().setUp()
         self.env.pop("MIROVALE_REMOTE_SIM_SCENARIO", None)
+        self.env.update(self.environment)
         if self.scenario is not None:
             path = os.path.join(self.root, "scenario.json")
             with open(path, "w", encoding="utf-8") as handle:

@@ -233,7 +233,7 @@ def command_watch(helper, args):
         if isinstance(error, websockets.exceptions.InvalidStatusCode):
             raise ClientError(f"/preview-stream refused with {error.status_code}", EXIT_REFUSED)
         raise ClientError(f"the preview stream at {uri} failed: {error}", EXIT_UNREACHABLE)
-    return None, f"{received} previews"
+    return None, f"{received} preview{'' if received == 1 else 's'}"
 
 
 def run(helper, args):

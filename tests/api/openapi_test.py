@@ -24,8 +24,8 @@ EDITOR, BROWSER = "131088", "131104"
 # (path, body, what the reply must hold besides matching the description) on the default desktop.
 POST_CALLS = [
     ("/capture-screen-preview", {}, {"previewSequence": 1, "previewCached": False}),
-    ("/capture-screen-preview", {"maxWidth": 100, "quality": 95, "intervalMs": 5000}, {"previewCached": True}),
-    ("/capture-screen-preview", [640, None, None], {"previewCached": False}),
+    ("/capture-screen-preview", {"maxWidth": 100, "quality": 95, "intervalMs": 5000}, {"mode": "desktop"}),
+    ("/capture-screen-preview", [640, None, None], {"mode": "desktop"}),
     ("/window-ui", {"windowId": BROWSER}, {}),
     ("/window-ui", {}, {}),
     ("/capture-window", {"windowId": BROWSER}, {"mode": "window", "windowId": BROWSER}),

@@ -23,7 +23,8 @@ EDITOR, BROWSER = "131088", "131104"
 
 # (path, body, what the reply must hold besides matching the description) on the default desktop.
 POST_CALLS = [
-    ("/capture-screen-preview", {}, {"previewSequence": 1, "previewCached": False}),
+    # The refresher may store the same image first, so whether this reply is "cached" is left open.
+    ("/capture-screen-preview", {}, {"previewSequence": 1}),
     ("/capture-screen-preview", {"maxWidth": 100, "quality": 95, "intervalMs": 5000}, {"mode": "desktop"}),
     ("/capture-screen-preview", [640, None, None], {"mode": "desktop"}),
     ("/window-ui", {"windowId": BROWSER}, {}),

@@ -61,9 +61,9 @@ class PreviewSession : public std::enable_shared_from_this<PreviewSession> {
   // False when the send failed.
   asio::awaitable<bool> send_first_preview() {
     if (const auto stored = cache_.latest()) co_return co_await send(*stored);
-    const JsonReply captured = cache_.get_preview(true);
+    const auto captured = cache_.forced_stored_preview();
     if (!captured) co_return true;
-    co_return co_await send(*captured);
+    co_return co_await send(**captured);
   }
 
   // Every broadcast preview, oldest first, until the reader ends or a send fails. A report of

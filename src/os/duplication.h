@@ -3,17 +3,10 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
-#include <string>
 
 #include "os/types.h"
 
 namespace sh::os {
-
-// A failed duplication step: the platform call that failed and its error.
-struct DuplicationError {
-  std::string call;  // "DuplicateOutput1", "Map", ...; empty when no single call is to blame
-  OsError error;
-};
 
 struct AcquiredFrame {
   std::uint32_t width = 0;
@@ -24,8 +17,8 @@ enum class AcquireOutcome { frame, timeout, access_lost, error };
 
 struct AcquireResult {
   AcquireOutcome outcome = AcquireOutcome::error;
-  AcquiredFrame frame;     // when outcome is frame
-  DuplicationError error;  // when outcome is error
+  AcquiredFrame frame;  // when outcome is frame
+  FailedCall error;     // when outcome is error
 };
 
 // The acquired frame in CPU memory: `height` rows of `row_pitch` bytes, each starting with
@@ -45,7 +38,7 @@ class OutputDuplication {
   // `timeout_ms` for the next desktop image.
   virtual AcquireResult acquire_next_frame(std::uint32_t timeout_ms) = 0;
   // Copies the acquired frame into a new staging texture and maps it for reading.
-  virtual std::expected<MappedFrame, DuplicationError> map_frame() = 0;
+  virtual std::expected<MappedFrame, FailedCall> map_frame() = 0;
 };
 
 // Direct3D 11 / DXGI desktop duplication.
@@ -55,7 +48,7 @@ class Duplication {
   // Creates a hardware Direct3D 11 device (feature level 11.0 or better), finds the output that
   // shows `monitor`, switches the process to per-monitor-aware-v2 DPI awareness (already being
   // DPI aware is no failure) and duplicates the output in B8G8R8A8.
-  virtual std::expected<std::unique_ptr<OutputDuplication>, DuplicationError> open(MonitorHandle monitor) = 0;
+  virtual std::expected<std::unique_ptr<OutputDuplication>, FailedCall> open(MonitorHandle monitor) = 0;
 };
 
 }  // namespace sh::os

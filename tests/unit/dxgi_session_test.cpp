@@ -34,7 +34,7 @@ Outcome failure() {
 }
 Outcome unmappable_frame() {
   Outcome frame = solid_frame(2, 2, kRed);
-  frame.map_error = os::DuplicationError{"Map", {0x80070057, true, "The parameter is incorrect.\r\n"}};
+  frame.map_error = os::FailedCall{"Map", {0x80070057, true, "The parameter is incorrect.\r\n"}};
   return frame;
 }
 

@@ -10,9 +10,8 @@
 namespace sh::sim {
 namespace {
 
-const os::DuplicationError kOutputNotFound{"EnumOutputs", {0x887A0002, true, "The object was not found."}};
-const os::DuplicationError kNoFrameHeld{"Map",
-                                        {0x887A0001, true, "The application made a call that is invalid."}};
+const os::FailedCall kOutputNotFound{"EnumOutputs", {0x887A0002, true, "The object was not found."}};
+const os::FailedCall kNoFrameHeld{"Map", {0x887A0001, true, "The application made a call that is invalid."}};
 
 const SimMonitor* find_monitor(const SimDesktop& desktop, os::MonitorHandle handle) {
   const auto& monitors = desktop.windows.monitors;
@@ -39,7 +38,7 @@ class SimOutputDuplication final : public os::OutputDuplication {
     return result;
   }
 
-  std::expected<os::MappedFrame, os::DuplicationError> map_frame() override {
+  std::expected<os::MappedFrame, os::FailedCall> map_frame() override {
     std::lock_guard lock(desktop_.mutex);
     ++desktop_.capture.duplication.maps;
     if (!frame_held_) return std::unexpected(kNoFrameHeld);
@@ -101,12 +100,12 @@ class SimOutputDuplication final : public os::OutputDuplication {
   std::uint32_t row_pitch_ = 0;
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
-  std::optional<os::DuplicationError> map_error_;
+  std::optional<os::FailedCall> map_error_;
 };
 
 }  // namespace
 
-std::expected<std::unique_ptr<os::OutputDuplication>, os::DuplicationError> SimDuplication::open(
+std::expected<std::unique_ptr<os::OutputDuplication>, os::FailedCall> SimDuplication::open(
     os::MonitorHandle monitor) {
   std::lock_guard lock(desktop_.mutex);
   SimDuplicationState& state = desktop_.capture.duplication;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/text.h"
@@ -58,6 +59,10 @@ std::string format_system_message(std::uint32_t code) {
 
 OsError last_error(std::uint32_t code) {
   return OsError{code, false, format_system_message(code), code == 0};
+}
+
+os::FailedCall failed_call(std::string call, std::uint32_t result) {
+  return {std::move(call), {result, true, format_system_message(result)}};
 }
 
 std::uint32_t Win32Process::process_id() {

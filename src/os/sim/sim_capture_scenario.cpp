@@ -25,9 +25,9 @@ void read_error_member(ScenarioReader& reader, const json& object, std::string_v
 }
 
 // A failed capture step: the call to blame and its system error.
-os::GraphicsCaptureError read_capture_error(ScenarioReader& reader, const json& value) {
+os::FailedCall read_capture_error(ScenarioReader& reader, const json& value) {
   reader.expect_object(value, {"call", "code", "hresult", "message"});
-  return os::GraphicsCaptureError{utf16_to_utf8_lossy(reader.text(value, "call", u"")),
+  return os::FailedCall{utf16_to_utf8_lossy(reader.text(value, "call", u"")),
                                   read_os_error(reader, value)};
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "os/win32/win32_dpi_awareness.h"
 #include "os/win32/win32_process.h"
 
 namespace sh::win32 {
@@ -170,9 +171,8 @@ std::expected<ComPtr<IDXGIOutput>, os::DuplicationError> find_output(ID3D11Devic
 
 // Physical pixels from now on for the whole process; a process already DPI aware keeps its setting.
 std::expected<void, os::DuplicationError> become_per_monitor_dpi_aware() {
-  if (SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) return {};
-  const DWORD error = GetLastError();
-  if (error == ERROR_ACCESS_DENIED) return {};
+  const std::uint32_t error = set_process_per_monitor_aware_v2();
+  if (error == 0 || error == ERROR_ACCESS_DENIED) return {};
   return std::unexpected(os::DuplicationError{"SetProcessDpiAwarenessContext", last_error(error)});
 }
 

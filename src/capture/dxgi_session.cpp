@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "capture/desktop_orientation.h"
 #include "capture/failed_call_text.h"
 #include "capture/row_copy.h"
 
@@ -19,6 +20,7 @@ std::string describe(const os::AcquireResult& result) {
     case os::AcquireOutcome::access_lost:
       return "Duplication access lost; the duplication must be recreated";
     case os::AcquireOutcome::frame:
+    case os::AcquireOutcome::device_lost:
     case os::AcquireOutcome::error:
       break;
   }
@@ -43,8 +45,13 @@ std::expected<BgraFrame, std::string> take_frame(DxgiMonitorSession& session, st
                                                  std::vector<std::uint8_t> reused_pixels) {
   const auto mapped = session.duplication->map_frame();
   if (!mapped) return std::unexpected(std::string(map_failure) + failed_call_text(mapped.error()));
-  auto frame = fit_frame(unpadded_pixels(*mapped, std::move(reused_pixels)), mapped->width, mapped->height,
-                         "monitor_dxgi", std::nullopt, "DXGI monitor frame");
+  const os::OutputRotation rotation = session.duplication->rotation();
+  auto pixels = rotation == os::OutputRotation::identity
+                    ? unpadded_pixels(*mapped, std::move(reused_pixels))
+                    : desktop_oriented_pixels(*mapped, rotation, std::move(reused_pixels));
+  const FrameSize size = desktop_oriented_size(mapped->width, mapped->height, rotation);
+  auto frame = fit_frame(std::move(pixels), size.width, size.height, "monitor_dxgi", std::nullopt,
+                         "DXGI monitor frame");
   if (frame) cache_frame(session, *frame);
   return frame;
 }
@@ -78,6 +85,7 @@ std::expected<BgraFrame, std::string> DxgiCapture::capture_monitor_dxgi(
       if (session_->cached_frame) return copy_frame(*session_->cached_frame, std::move(reused_pixels));
       return std::unexpected(std::string(kNoFrameYet));
     case os::AcquireOutcome::access_lost:
+    case os::AcquireOutcome::device_lost:  // a driver update or reset: only a new duplication serves
       return recover_lost_access(monitor, std::move(reused_pixels));
     case os::AcquireOutcome::error:
       break;
@@ -101,6 +109,7 @@ std::expected<BgraFrame, std::string> DxgiCapture::recover_lost_access(
     case os::AcquireOutcome::timeout:
       return std::unexpected(std::string(kNoFrameYet));
     case os::AcquireOutcome::access_lost:
+    case os::AcquireOutcome::device_lost:
     case os::AcquireOutcome::error:
       break;
   }

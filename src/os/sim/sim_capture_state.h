@@ -70,14 +70,15 @@ struct SimGdiState {
 // One scripted answer of AcquireNextFrame, and for a frame, of the mapping that follows.
 struct SimAcquireOutcome {
   os::AcquireOutcome kind = os::AcquireOutcome::frame;
-  // frame: its size (0 x 0: the monitor's), BGRA pixels without padding (empty: painted from the
-  // windows), padding bytes after each mapped row, and an error that fails the mapping.
+  // frame: its size as mapped (0 x 0: the monitor's, in the panel's orientation), BGRA pixels
+  // without padding as mapped (empty: painted from the windows and turned to the panel's
+  // orientation), padding bytes after each mapped row, and an error that fails the mapping.
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> pixels;
   std::uint32_t row_padding = 0;
   std::optional<os::FailedCall> map_error;
-  os::FailedCall error;  // when kind is error
+  os::FailedCall error;  // when kind is device_lost or error
 };
 
 // Desktop duplication: scripted outcomes, what the duplications were asked, and failure knobs.
@@ -85,6 +86,10 @@ struct SimDuplicationState {
   // Answers of acquisitions in order, over every duplication; when it runs dry, `idle_outcome`.
   std::deque<SimAcquireOutcome> script;
   SimAcquireOutcome idle_outcome;  // a frame painted from the windows
+
+  // The rotation every duplication reports: the monitor's desktop image is the mapped image
+  // turned clockwise by it.
+  os::OutputRotation rotation = os::OutputRotation::identity;
 
   std::uint32_t open_failures = 0;  // the next n openings fail with `open_error`
   os::FailedCall open_error{"DuplicateOutput1", {0x80004001, true, "Not implemented"}};

@@ -75,6 +75,8 @@ struct SimWindowsState {
   std::optional<OsError> enumerate_windows_error;  // EnumWindows fails with this
   std::optional<SimVanishingWindow> vanishing_window;
   bool enumerate_monitors_fails = false;
+  std::uint32_t dpi_awareness_calls = 0;       // SetProcessDpiAwarenessContext calls
+  std::optional<OsError> dpi_awareness_error;  // they fail with this
   bool set_foreground_refuses = false;
 
   std::deque<SimWindowsChange> scripted_changes;  // in the order they happen

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "os/win32/win32_dpi_awareness.h"
 #include "os/win32/win32_process.h"
 #include "os/win32/win32_staging_texture.h"
 
@@ -26,9 +27,31 @@ struct DuplicationObjects {
   ComPtr<IDXGIOutputDuplication> duplication;
 };
 
+// How the duplication's description says the output turns the image.
+os::OutputRotation output_rotation(IDXGIOutputDuplication& duplication) {
+  DXGI_OUTDUPL_DESC description{};
+  duplication.GetDesc(&description);
+  switch (description.Rotation) {
+    case DXGI_MODE_ROTATION_ROTATE90:
+      return os::OutputRotation::rotate90;
+    case DXGI_MODE_ROTATION_ROTATE180:
+      return os::OutputRotation::rotate180;
+    case DXGI_MODE_ROTATION_ROTATE270:
+      return os::OutputRotation::rotate270;
+    default:
+      return os::OutputRotation::identity;
+  }
+}
+
+// A removed or reset device (a driver update or reset) ends the duplication like a lost access.
+bool device_lost(HRESULT result) {
+  return result == DXGI_ERROR_DEVICE_REMOVED || result == DXGI_ERROR_DEVICE_RESET;
+}
+
 class Win32OutputDuplication final : public os::OutputDuplication {
  public:
-  explicit Win32OutputDuplication(DuplicationObjects objects) : objects_(std::move(objects)) {}
+  explicit Win32OutputDuplication(DuplicationObjects objects)
+      : objects_(std::move(objects)), rotation_(output_rotation(*objects_.duplication.Get())) {}
   Win32OutputDuplication(const Win32OutputDuplication&) = delete;
   Win32OutputDuplication& operator=(const Win32OutputDuplication&) = delete;
   ~Win32OutputDuplication() override {
@@ -42,6 +65,8 @@ class Win32OutputDuplication final : public os::OutputDuplication {
     if (std::exchange(frame_held_, false)) {
       const HRESULT released = objects_.duplication->ReleaseFrame();
       if (released == DXGI_ERROR_ACCESS_LOST) return {os::AcquireOutcome::access_lost, {}, {}};
+      if (device_lost(released))
+        return {os::AcquireOutcome::device_lost, {}, failed_call("ReleaseFrame", released)};
       if (FAILED(released)) return {os::AcquireOutcome::error, {}, failed_call("ReleaseFrame", released)};
     }
     DXGI_OUTDUPL_FRAME_INFO info{};
@@ -49,6 +74,8 @@ class Win32OutputDuplication final : public os::OutputDuplication {
     const HRESULT acquired = objects_.duplication->AcquireNextFrame(timeout_ms, &info, &resource);
     if (acquired == DXGI_ERROR_WAIT_TIMEOUT) return {os::AcquireOutcome::timeout, {}, {}};
     if (acquired == DXGI_ERROR_ACCESS_LOST) return {os::AcquireOutcome::access_lost, {}, {}};
+    if (device_lost(acquired))
+      return {os::AcquireOutcome::device_lost, {}, failed_call("AcquireNextFrame", acquired)};
     if (FAILED(acquired)) return {os::AcquireOutcome::error, {}, failed_call("AcquireNextFrame", acquired)};
     frame_held_ = true;
     const HRESULT texture = resource.As(&frame_texture_);
@@ -68,6 +95,8 @@ class Win32OutputDuplication final : public os::OutputDuplication {
     return mapped;
   }
 
+  os::OutputRotation rotation() const override { return rotation_; }
+
  private:
   void unmap() {
     if (std::exchange(mapped_, false)) objects_.context->Unmap(staging_.Get(), 0);
@@ -75,6 +104,7 @@ class Win32OutputDuplication final : public os::OutputDuplication {
   }
 
   DuplicationObjects objects_;
+  os::OutputRotation rotation_;
   ComPtr<ID3D11Texture2D> frame_texture_;  // the acquired frame while it is held
   ComPtr<ID3D11Texture2D> staging_;        // its CPU copy while it is mapped
   bool frame_held_ = false;
@@ -119,9 +149,8 @@ std::expected<ComPtr<IDXGIOutput>, os::FailedCall> find_output(ID3D11Device& dev
 
 // Physical pixels from now on for the whole process; a process already DPI aware keeps its setting.
 std::expected<void, os::FailedCall> become_per_monitor_dpi_aware() {
-  if (SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) return {};
-  const DWORD error = GetLastError();
-  if (error == ERROR_ACCESS_DENIED) return {};
+  const std::uint32_t error = set_process_per_monitor_aware_v2();
+  if (error == 0 || error == ERROR_ACCESS_DENIED) return {};
   return std::unexpected(os::FailedCall{"SetProcessDpiAwarenessContext", last_error(error)});
 }
 

@@ -1,5 +1,7 @@
-// Speed of the capture reply path: a BGRA frame to the compact JSON reply body, and its parts.
-// Run through scripts/bench, which sets the same work beside Python and Pillow.
+// Speed of the capture reply path: a BGRA frame to the compact JSON reply body, and its parts;
+// GET /capture-screen over loopback on a simulated desktop served by a child process; and that
+// server's resident memory over many captures. Run through scripts/bench, which sets the same
+// work beside Python and Pillow.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -7,10 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
+#include <iostream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <jpeglib.h>
 
@@ -21,6 +27,8 @@
 #include "common/base64.h"
 #include "common/compact_json.h"
 #include "desktop_image.h"
+#include "desktop_server.h"
+#include "loopback_client.h"
 
 namespace sh::bench {
 namespace {
@@ -109,6 +117,50 @@ void libjpeg_encode_alone(benchmark::State& state) {
   std::free(buffer);
 }
 
+// The program's own path, for starting desktop servers.
+std::string& program_path() {
+  static std::string path;
+  return path;
+}
+
+// One desktop server per size, started when first needed and ended when the program exits.
+const DesktopServerProcess& desktop_server(std::uint32_t width, std::uint32_t height) {
+  static std::map<std::pair<std::uint32_t, std::uint32_t>, DesktopServerProcess> servers;
+  auto found = servers.find({width, height});
+  if (found == servers.end())
+    found = servers.try_emplace({width, height}, DesktopServerProcess::start(program_path(), width, height))
+                .first;
+  return found->second;
+}
+
+// Fails unless the reply is the desktop picture captured by duplication, at its full size.
+void check_capture_reply(LoopbackClient& client, std::uint32_t width) {
+  if (client.get("/capture-screen") != 200) throw std::runtime_error("GET /capture-screen failed");
+  const std::string_view body(client.body().data(), client.body().size());
+  const std::string members = "\"captureMethod\":\"monitor_dxgi\"";
+  if (body.find(members) == std::string_view::npos ||
+      body.find("\"encodedWidth\":" + std::to_string(width) + ",") == std::string_view::npos)
+    throw std::runtime_error("unexpected reply: " +
+                             std::string(body.substr(body.size() - std::min<std::size_t>(body.size(), 300))));
+}
+
+// GET /capture-screen from the request to the last byte of the reply, on one persistent
+// connection to a server process whose desktop shows the picture the encoders are given.
+void capture_route(benchmark::State& state) {
+  const auto width = static_cast<std::uint32_t>(state.range(0));
+  const auto height = static_cast<std::uint32_t>(state.range(1));
+  try {
+    LoopbackClient client(desktop_server(width, height).port());
+    check_capture_reply(client, width);
+    for (auto _ : state) {
+      if (client.get("/capture-screen") != 200) throw std::runtime_error("GET /capture-screen failed");
+    }
+    state.counters["body_bytes"] = double(client.body().size());
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+  }
+}
+
 void triangle_downscale(benchmark::State& state) {
   const std::vector<std::uint8_t>& frame = desktop(3840, 2160);
   std::vector<std::uint8_t> target(1600 * 900 * 4);
@@ -166,6 +218,11 @@ BENCHMARK(libjpeg_encode_alone)
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(capture_route)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(triangle_downscale)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(base64_4mb)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(reply_write_4mb)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -181,12 +238,63 @@ int write_image(const char* path, const char* width_text, const char* height_tex
   return file.good() ? 0 : 1;
 }
 
+// `--memory WIDTH HEIGHT CAPTURES` starts a desktop server and prints, as one JSON object, its
+// resident memory when idle, the peak of its first capture above that, and its resident memory
+// after the first capture and over the following ones (sampled every 10).
+int memory_run(const char* width_text, const char* height_text, const char* captures_text) {
+  const auto width = static_cast<std::uint32_t>(std::stoul(width_text));
+  const auto height = static_cast<std::uint32_t>(std::stoul(height_text));
+  const auto captures = static_cast<std::uint32_t>(std::stoul(captures_text));
+  const auto server = DesktopServerProcess::start(program_path(), width, height);
+  LoopbackClient client(server.port());
+  if (client.get("/healthz") != 200) throw std::runtime_error("GET /healthz failed");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const ResidentMemory idle = resident_memory(server.pid());
+  reset_peak(server.pid());
+  check_capture_reply(client, width);
+  const ResidentMemory first = resident_memory(server.pid());
+  std::uint64_t highest = first.now_bytes;
+  for (std::uint32_t i = 1; i < captures; ++i) {
+    if (client.get("/capture-screen") != 200) throw std::runtime_error("GET /capture-screen failed");
+    if (i % 10 == 0) highest = std::max(highest, resident_memory(server.pid()).now_bytes);
+  }
+  const ResidentMemory last = resident_memory(server.pid());
+  constexpr double kMiB = 1024.0 * 1024.0;
+  const double frame = double(width) * height * 4;
+  const nlohmann::json report = {
+      {"memory_captures", captures},
+      {"memory_frame_mb", frame / kMiB},
+      {"memory_idle_rss_mb", double(idle.now_bytes) / kMiB},
+      {"memory_first_capture_peak_above_idle_mb", double(first.peak_bytes - idle.now_bytes) / kMiB},
+      {"capture_peak_vs_frame", double(first.peak_bytes - idle.now_bytes) / frame},
+      {"memory_rss_after_first_mb", double(first.now_bytes) / kMiB},
+      {"memory_rss_highest_mb", double(highest) / kMiB},
+      {"memory_rss_after_all_mb", double(last.now_bytes) / kMiB},
+      {"memory_growth_after_first_mb",
+       (double(std::max(highest, last.now_bytes)) - double(first.now_bytes)) / kMiB},
+  };
+  std::cout << report.dump() << "\n";
+  return 0;
+}
+
 }  // namespace
 }  // namespace sh::bench
 
 int main(int argc, char** argv) {
+  sh::bench::program_path() = "/proc/self/exe";
   if (argc == 5 && std::string_view(argv[1]) == "--write-image")
     return sh::bench::write_image(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::string_view(argv[1]) == "--serve-desktop")
+    return sh::bench::serve_simulated_desktop(static_cast<std::uint32_t>(std::stoul(argv[2])),
+                                              static_cast<std::uint32_t>(std::stoul(argv[3])), argv[4]);
+  if (argc == 5 && std::string_view(argv[1]) == "--memory") {
+    try {
+      return sh::bench::memory_run(argv[2], argv[3], argv[4]);
+    } catch (const std::exception& error) {
+      std::cerr << error.what() << "\n";
+      return 1;
+    }
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

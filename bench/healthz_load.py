@@ -3,9 +3,11 @@
 from one worker process, each driven by wrk (one thread, 50 persistent connections) in
 alternating rounds on this machine. Prints one JSON object: requests per second, p99 latency and
 server CPU time per request of both (medians of the rounds), and healthz_vs_nginx, ours divided
-by nginx in requests per second, the median of the rounds' ratios.
+by nginx in requests per second, the median of the rounds' ratios. With CAPTURE_BENCH, also the
+same load on a helper serving a simulated 1920 x 1080 desktop (capture_bench --serve-desktop)
+while another client loops GET /capture-screen on it: the p99 of /healthz meanwhile.
 
-usage: healthz_load.py HELPER_EXE WORK_DIR [ROUNDS] [SECONDS]"""
+usage: healthz_load.py HELPER_EXE WORK_DIR [ROUNDS] [SECONDS] [CAPTURE_BENCH]"""
 import json
 import os
 import re
@@ -13,6 +15,7 @@ import socket
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 CONNECTIONS = 50
@@ -72,17 +75,70 @@ def run_wrk(url, seconds, pids):
             "cpu_us_per_request": cpu / max(requests, 1) * 1e6}
 
 
-def start_helper(exe, work):
+def start_helper(exe, work, arguments=None):
     status = os.path.join(work, "status.json")
-    helper = subprocess.Popen([exe, "--session-helper", "--status-file", status],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + 15
-    while not os.path.exists(status) and time.monotonic() < deadline:
-        time.sleep(0.05)
-    with open(status) as file:
-        port = json.load(file)["port"]
+    if os.path.exists(status):
+        os.remove(status)  # a file left by an earlier run would name its port
+    command = [exe] + (arguments or ["--session-helper", "--status-file"]) + [status]
+    helper = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 60
+    port = None
+    while port is None:
+        try:
+            with open(status) as file:
+                port = json.load(file)["port"]
+        except (OSError, ValueError):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the helper wrote no status file")
+            time.sleep(0.05)
     wait_for_port(port)
     return helper, port
+
+
+def read_reply(connection, pending):
+    """Reads one reply with a Content-Length from the socket; returns (status, rest of the bytes)."""
+    while b"\r\n\r\n" not in pending:
+        chunk = connection.recv(1 << 20)
+        if not chunk:
+            raise RuntimeError("the helper closed the connection")
+        pending += chunk
+    head, pending = pending.split(b"\r\n\r\n", 1)
+    length = int(re.search(rb"(?i)content-length:\s*(\d+)", head).group(1))
+    while len(pending) < length:
+        chunk = connection.recv(1 << 20)
+        if not chunk:
+            raise RuntimeError("the helper closed the connection")
+        pending += chunk
+    return int(head.split()[1]), pending[length:]
+
+
+def loop_screenshots(port, stop, counts):
+    """GET /capture-screen on one persistent connection until `stop` is set."""
+    with socket.create_connection(("127.0.0.1", port)) as connection:
+        pending = b""
+        while not stop.is_set():
+            connection.sendall(b"GET /capture-screen HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+            status, pending = read_reply(connection, pending)
+            if status != 200:
+                raise RuntimeError("GET /capture-screen answered %d" % status)
+            counts.append(time.monotonic())
+
+
+def healthz_during_screenshots(capture_bench, work, seconds):
+    """The /healthz load on a helper whose simulated desktop another client captures meanwhile."""
+    helper, port = start_helper(capture_bench, work, ["--serve-desktop", "1920", "1080"])
+    stop, counts = threading.Event(), []
+    looper = threading.Thread(target=loop_screenshots, args=(port, stop, counts))
+    try:
+        looper.start()
+        run = run_wrk("http://127.0.0.1:%d/healthz" % port, seconds, [helper.pid])
+    finally:
+        stop.set()
+        looper.join()
+        helper.kill()
+        helper.wait()
+    return {"requests_per_second": run["requests_per_second"], "p99_ms": run["p99_ms"],
+            "screenshots_per_second": len(counts) / seconds}
 
 
 def start_nginx(work, body):
@@ -116,6 +172,7 @@ def main():
     exe, work = sys.argv[1], sys.argv[2]
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     seconds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+    capture_bench = sys.argv[5] if len(sys.argv) > 5 else None
     helper, helper_port = start_helper(exe, work)
     nginx = None
     try:
@@ -126,6 +183,10 @@ def main():
                 reply += chunk
         body = reply.split(b"\r\n\r\n", 1)[1].decode()
         nginx, nginx_port = start_nginx(work, body)
+        # The master listens before it starts its worker.
+        deadline = time.monotonic() + 15
+        while not children(nginx.pid) and time.monotonic() < deadline:
+            time.sleep(0.05)
         nginx_pids = [nginx.pid] + children(nginx.pid)
         ours, theirs = [], []
         for _ in range(rounds):
@@ -149,6 +210,8 @@ def main():
         "healthz_vs_nginx": statistics.median(
             o["requests_per_second"] / t["requests_per_second"] for o, t in zip(ours, theirs)),
     }
+    if capture_bench:
+        report["healthz_during_screenshots"] = healthz_during_screenshots(capture_bench, work, seconds)
     print(json.dumps(report, sort_keys=True))
 
 

@@ -1,4 +1,6 @@
-"""Sets capture_bench's figures beside Pillow's from the same run and checks the targets.
+"""Sets capture_bench's figures beside Pillow's from the same run and checks the targets; adds the
+capture server's memory figures (memory.json), the /healthz load run (load.json) and the
+machine's load average at the start and the end.
 
 Usage: report.py DIRECTORY [--json]
 DIRECTORY holds ours_N.json (Google Benchmark's JSON output of capture_bench) and pillow_N.json
@@ -19,6 +21,13 @@ TARGETS = {
     "base64_member_vs_memcpy": ("<=", 3.0),
     "faults_per_capture": ("<=", 0.0),
     "pipeline_speedup_vs_pillow": (">=", 1.3),
+    "capture_route_vs_encode_1080p": ("<=", 0.9),
+    "capture_route_vs_encode_2160p": ("<=", 0.8),
+}
+# Figures from single runs (not ratios of rounds) with targets.
+RUN_TARGETS = {
+    "capture_peak_vs_frame": ("<=", 3.0),
+    "healthz_vs_nginx": (">=", 1.0),
 }
 
 ROWS = [
@@ -32,6 +41,8 @@ ROWS = [
     ("reply_write_4mb_ms", "reply with a 4 MB base64 member written"),
     ("memcpy_4mb_ms", "memcpy of the 4 MB member"),
     ("faults_per_capture", "minor page faults per steady-state 1080p capture"),
+    ("route_1080p_ms", "GET /capture-screen, 1920 x 1080, request to last byte"),
+    ("route_2160p_ms", "GET /capture-screen, 3840 x 2160, request to last byte"),
 ]
 
 BENCHMARKS = {
@@ -44,6 +55,8 @@ BENCHMARKS = {
     "base64_4mb/real_time": "base64_4mb_ms",
     "reply_write_4mb/real_time": "reply_write_4mb_ms",
     "memcpy_4mb/real_time": "memcpy_4mb_ms",
+    "capture_route/1920/1080/real_time": "route_1080p_ms",
+    "capture_route/3840/2160/real_time": "route_2160p_ms",
 }
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -72,6 +85,8 @@ def ratios(ours, pillow):
         "base64_member_vs_memcpy": ours["reply_write_4mb_ms"] / ours["memcpy_4mb_ms"],
         "faults_per_capture": ours["faults_per_capture"],
         "pipeline_speedup_vs_pillow": pillow["reply_body_1080p_ms"] / ours["reply_body_1080p_ms"],
+        "capture_route_vs_encode_1080p": ours["route_1080p_ms"] / ours["encode_alone_1080p_ms"],
+        "capture_route_vs_encode_2160p": ours["route_2160p_ms"] / ours["encode_alone_2160p_ms"],
     }
 
 
@@ -85,7 +100,7 @@ def medians(rounds):
 
 
 def met(name, value):
-    relation, limit = TARGETS[name]
+    relation, limit = {**TARGETS, **RUN_TARGETS}[name]
     return value <= limit if relation == "<=" else value >= limit
 
 
@@ -112,7 +127,34 @@ def print_load(load):
         row = load[key]
         print(f"  {name:<32}{row['requests_per_second']:>12.0f}{row['p99_ms']:>10.2f}"
               f"{row['cpu_us_per_request']:>12.1f}")
-    print(f"  {'healthz_vs_nginx':<32}{load['healthz_vs_nginx']:>12.3f}")
+    during = load.get("healthz_during_screenshots")
+    if during:
+        print(f"  {'ours, while a client loops screenshots':<32}{during['requests_per_second']:>12.0f}"
+              f"{during['p99_ms']:>10.2f}  ({during['screenshots_per_second']:.1f} screenshots/s)")
+
+
+def print_memory(memory):
+    print(f"\ncapture server, 3840 x 2160 desktop ({memory['memory_frame_mb']:.1f} MiB frame){'MiB':>10}")
+    for key, label in (("memory_idle_rss_mb", "resident when idle"),
+                       ("memory_first_capture_peak_above_idle_mb", "peak of the first capture above idle"),
+                       ("memory_rss_after_first_mb", "resident after the first capture"),
+                       ("memory_rss_highest_mb", f"highest over {memory['memory_captures']} captures"),
+                       ("memory_rss_after_all_mb", f"resident after {memory['memory_captures']} captures"),
+                       ("memory_growth_after_first_mb", "growth after the first capture")):
+        print(f"  {label:<56}{memory[key]:>10.1f}")
+
+
+def read_json(directory, name):
+    path = os.path.join(directory, name)
+    if not os.path.exists(path):
+        return {}
+    with open(path) as file:
+        return json.load(file)
+
+
+def read_text(directory, name):
+    path = os.path.join(directory, name)
+    return open(path).read().strip() if os.path.exists(path) else None
 
 
 def main():
@@ -125,19 +167,27 @@ def main():
     ours, pillow = medians(ours_rounds), medians(pillow_rounds)
     figures = medians([ratios(o, p) for o, p in zip(ours_rounds, pillow_rounds)])
     extras = medians([extra_ratios(o) for o in ours_rounds])
-    load_path = os.path.join(directory, "load.json")
-    load = {}
-    if os.path.exists(load_path):
-        with open(load_path) as file:
-            load = json.load(file)
+    load = read_json(directory, "load.json")
+    memory = read_json(directory, "memory.json")
+    conditions = {"load_average_start": read_text(directory, "load_average_start"),
+                  "load_average_end": read_text(directory, "load_average_end")}
+    run_figures = {name: value for name, value in {**memory, **load}.items() if name in RUN_TARGETS}
     if "--json" in sys.argv[2:]:
         report = {"rounds": len(ours_rounds), "ours": ours, "pillow": pillow, **figures, **extras, **load,
-                  "targets_met": {name: met(name, value) for name, value in figures.items()}}
+                  **memory, **conditions,
+                  "targets_met": {name: met(name, value) for name, value in {**figures, **run_figures}.items()}}
         print(json.dumps(report, indent=2, sort_keys=True))
     else:
         print_table(ours, pillow, figures, extras, len(ours_rounds))
+        if memory:
+            print_memory(memory)
         if load:
             print_load(load)
+        for name, value in run_figures.items():
+            relation, limit = RUN_TARGETS[name]
+            print(f"  {name:<32}{value:>10.3f}{relation + ' ' + str(limit):>12}  {'yes' if met(name, value) else 'NO'}")
+        print(f"\nload average (1, 5, 15 min): {conditions['load_average_start']} at the start, "
+              f"{conditions['load_average_end']} at the end")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // Every request record read from arbitrary bytes: the first byte picks the record, the rest is
 // the body. A rejection must be one of the four statuses with its sentence.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -23,42 +24,18 @@ void read_as(std::string_view body) {
   if (!well_formed || located == (rejection.status == 413)) std::abort();
 }
 
+// One reader per record; the first byte of the input picks one.
+constexpr std::array kReaders{
+    &read_as<sh::KeyRequest>,     &read_as<sh::TextRequest>,   &read_as<sh::MoveRequest>,
+    &read_as<sh::ClickRequest>,   &read_as<sh::DragRequest>,   &read_as<sh::ScrollRequest>,
+    &read_as<sh::PointRequest>,   &read_as<sh::WindowRequest>, &read_as<sh::MonitorRequest>,
+    &read_as<sh::PreviewRequest>,
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 10) {
-    case 0:
-      read_as<sh::KeyRequest>(body);
-      break;
-    case 1:
-      read_as<sh::TextRequest>(body);
-      break;
-    case 2:
-      read_as<sh::MoveRequest>(body);
-      break;
-    case 3:
-      read_as<sh::ClickRequest>(body);
-      break;
-    case 4:
-      read_as<sh::DragRequest>(body);
-      break;
-    case 5:
-      read_as<sh::ScrollRequest>(body);
-      break;
-    case 6:
-      read_as<sh::PointRequest>(body);
-      break;
-    case 7:
-      read_as<sh::WindowRequest>(body);
-      break;
-    case 8:
-      read_as<sh::MonitorRequest>(body);
-      break;
-    default:
-      read_as<sh::PreviewRequest>(body);
-      break;
-  }
+  kReaders[data[0] % kReaders.size()](std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   return 0;
 }

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,7 @@ namespace {
 int run(const std::vector<std::u16string>& arguments) {
   auto result = sh::run_session_helper(sh::os::make_platform, arguments);
   if (!result) {
-    std::fprintf(stderr, "%s\n", result.error().c_str());
+    sh::os::write_error_line(result.error());
     return 1;
   }
   return 0;

@@ -59,19 +59,22 @@ ImageReplyResult gdi_desktop_jpeg(CaptureSources& sources, std::optional<std::ui
   return encode_frame(frame, area, max_width, quality, "Failed to construct native desktop image");
 }
 
+// The composed desktop when the monitors are listed and composed, else the GDI copy (the
+// composition's error is dropped).
+ImageReplyResult composed_or_gdi_desktop_jpeg(CaptureSources& sources, std::optional<std::uint32_t> max_width,
+                                              std::uint8_t quality, std::string_view label) {
+  if (const auto monitors = enumerate_monitors(sources.platform.displays)) {
+    if (const auto frame = compose_desktop_frame(sources, *monitors, max_width))
+      return composed_desktop_jpeg(*monitors, *frame, quality);
+  }
+  return gdi_desktop_jpeg(sources, max_width, quality, label);
+}
+
 }  // namespace
 
 ImageReplyResult capture_desktop_jpeg(CaptureSources& sources, std::optional<std::uint32_t> max_width,
                                       std::uint8_t quality, std::string_view label) {
-  ImageReplyResult reply = std::unexpected(std::string());
-  const auto monitors = enumerate_monitors(sources.platform.displays);
-  const auto frame = monitors ? compose_desktop_frame(sources, *monitors, max_width)
-                              : std::expected<BgraFrame, std::string>(std::unexpected(monitors.error()));
-  if (frame) {
-    reply = composed_desktop_jpeg(*monitors, *frame, quality);
-  } else {
-    reply = gdi_desktop_jpeg(sources, max_width, quality, label);
-  }
+  auto reply = composed_or_gdi_desktop_jpeg(sources, max_width, quality, label);
   if (reply) add_desktop_members(*reply);
   return reply;
 }

@@ -1,24 +1,16 @@
 #include "capture/dxgi_session.h"
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
 
-#include "common/error_text.h"
-#include "common/parallel_rows.h"
+#include "capture/desktop_orientation.h"
+#include "capture/failed_call_text.h"
+#include "capture/row_copy.h"
 
 namespace sh {
 namespace {
 
 constexpr std::string_view kNoFrameYet = "DXGI duplication did not yield a frame yet";
-// Padded rows are copied in groups of at least this many bytes per task.
-constexpr std::size_t kMinBytesPerTask = 256 * 1024;
-
-std::string describe(const os::DuplicationError& error) {
-  const std::string text = os_error_text(error.error);
-  return error.call.empty() ? text : error.call + ": " + text;
-}
 
 // How the duplication words an acquisition that brought no frame.
 std::string describe(const os::AcquireResult& result) {
@@ -28,28 +20,11 @@ std::string describe(const os::AcquireResult& result) {
     case os::AcquireOutcome::access_lost:
       return "Duplication access lost; the duplication must be recreated";
     case os::AcquireOutcome::frame:
+    case os::AcquireOutcome::device_lost:
     case os::AcquireOutcome::error:
       break;
   }
-  return describe(result.error);
-}
-
-// The mapped rows without their padding, copied into `pixels`.
-std::vector<std::uint8_t> unpadded_pixels(const os::MappedFrame& mapped, std::vector<std::uint8_t> pixels) {
-  const std::size_t row_bytes = std::size_t{mapped.width} * 4;
-  const std::size_t size = row_bytes * mapped.height;
-  if (mapped.row_pitch == row_bytes) {
-    pixels.assign(mapped.data, mapped.data + size);
-    return pixels;
-  }
-  pixels.resize(size);
-  parallel_rows(
-      mapped.height,
-      [&](std::size_t row) {
-        std::memcpy(pixels.data() + row * row_bytes, mapped.data + row * mapped.row_pitch, row_bytes);
-      },
-      std::max<std::size_t>(1, kMinBytesPerTask / (row_bytes + 1)));
-  return pixels;
+  return failed_call_text(result.error);
 }
 
 // A copy of `frame` whose pixels are written into `pixels`.
@@ -69,9 +44,14 @@ void cache_frame(DxgiMonitorSession& session, const BgraFrame& frame) {
 std::expected<BgraFrame, std::string> take_frame(DxgiMonitorSession& session, std::string_view map_failure,
                                                  std::vector<std::uint8_t> reused_pixels) {
   const auto mapped = session.duplication->map_frame();
-  if (!mapped) return std::unexpected(std::string(map_failure) + describe(mapped.error()));
-  auto frame = fit_frame(unpadded_pixels(*mapped, std::move(reused_pixels)), mapped->width, mapped->height,
-                         "monitor_dxgi", std::nullopt, "DXGI monitor frame");
+  if (!mapped) return std::unexpected(std::string(map_failure) + failed_call_text(mapped.error()));
+  const os::OutputRotation rotation = session.duplication->rotation();
+  auto pixels = rotation == os::OutputRotation::identity
+                    ? unpadded_pixels(*mapped, std::move(reused_pixels))
+                    : desktop_oriented_pixels(*mapped, rotation, std::move(reused_pixels));
+  const FrameSize size = desktop_oriented_size(mapped->width, mapped->height, rotation);
+  auto frame = fit_frame(std::move(pixels), size.width, size.height, "monitor_dxgi", std::nullopt,
+                         "DXGI monitor frame");
   if (frame) cache_frame(session, *frame);
   return frame;
 }
@@ -85,7 +65,7 @@ std::expected<std::unique_ptr<os::OutputDuplication>, std::string> open_dxgi_dup
   auto opened = duplication.open(monitor.handle);
   if (!opened)
     return std::unexpected("Failed to initialize DXGI duplication for monitor " + monitor.id + ": " +
-                           describe(opened.error()));
+                           failed_call_text(opened.error()));
   return std::move(*opened);
 }
 
@@ -105,6 +85,7 @@ std::expected<BgraFrame, std::string> DxgiCapture::capture_monitor_dxgi(
       if (session_->cached_frame) return copy_frame(*session_->cached_frame, std::move(reused_pixels));
       return std::unexpected(std::string(kNoFrameYet));
     case os::AcquireOutcome::access_lost:
+    case os::AcquireOutcome::device_lost:  // a driver update or reset: only a new duplication serves
       return recover_lost_access(monitor, std::move(reused_pixels));
     case os::AcquireOutcome::error:
       break;
@@ -128,6 +109,7 @@ std::expected<BgraFrame, std::string> DxgiCapture::recover_lost_access(
     case os::AcquireOutcome::timeout:
       return std::unexpected(std::string(kNoFrameYet));
     case os::AcquireOutcome::access_lost:
+    case os::AcquireOutcome::device_lost:
     case os::AcquireOutcome::error:
       break;
   }

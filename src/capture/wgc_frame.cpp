@@ -1,24 +1,13 @@
 #include "capture/wgc_frame.h"
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <utility>
-#include <vector>
 
-#include "common/error_text.h"
-#include "common/parallel_rows.h"
+#include "capture/failed_call_text.h"
+#include "capture/row_copy.h"
 
 namespace sh {
 namespace {
-
-// Padded rows are copied in groups of at least this many bytes per task.
-constexpr std::size_t kMinBytesPerTask = 256 * 1024;
-
-std::string describe(const os::GraphicsCaptureError& error) {
-  const std::string text = os_error_text(error.error);
-  return error.call.empty() ? text : error.call + ": " + text;
-}
 
 std::string_view format_name(os::CapturePixelFormat format) {
   switch (format) {
@@ -32,27 +21,11 @@ std::string_view format_name(os::CapturePixelFormat format) {
   return "Bgra8";
 }
 
-// The mapped rows without their padding, in a buffer of their own: the mapping ends with the
-// callback, the frame lives on in the slots.
-std::vector<std::uint8_t> unpadded_pixels(const os::MappedFrame& mapped) {
-  const std::size_t row_bytes = std::size_t{mapped.width} * 4;
-  const std::size_t size = row_bytes * mapped.height;
-  if (mapped.row_pitch == row_bytes) return {mapped.data, mapped.data + size};
-  std::vector<std::uint8_t> pixels(size);
-  parallel_rows(
-      mapped.height,
-      [&](std::size_t row) {
-        std::memcpy(pixels.data() + row * row_bytes, mapped.data + row * mapped.row_pitch, row_bytes);
-      },
-      std::max<std::size_t>(1, kMinBytesPerTask / (row_bytes + 1)));
-  return pixels;
-}
-
 }  // namespace
 
 std::expected<void, std::string> on_wgc_frame(os::ArrivedFrame& frame, WgcFrameSlots& slots) {
   auto mapped = frame.map();
-  if (!mapped) return std::unexpected("Failed to map WGC frame buffer: " + describe(mapped.error()));
+  if (!mapped) return std::unexpected("Failed to map WGC frame buffer: " + failed_call_text(mapped.error()));
   const os::CapturePixelFormat format = frame.pixel_format();
   if (format != os::CapturePixelFormat::bgra8)
     return std::unexpected("Unsupported WGC color format " + std::string(format_name(format)) +

@@ -3,17 +3,12 @@
 #include <chrono>
 #include <utility>
 
+#include "capture/failed_call_text.h"
 #include "capture/wgc_frame.h"
 #include "capture/wgc_settings.h"
-#include "common/error_text.h"
 
 namespace sh {
 namespace {
-
-std::string describe(const os::GraphicsCaptureError& error) {
-  const std::string text = os_error_text(error.error);
-  return error.call.empty() ? text : error.call + ": " + text;
-}
 
 // A frame taken from the slots as the result: its pixels are moved out when the slots no longer
 // hold it, copied otherwise.
@@ -52,7 +47,7 @@ WgcCapture::start_session(os::CaptureTarget target, std::string label,
   auto slots = std::make_shared<WgcFrameSlots>(std::move(label), max_width);
   auto on_frame = [slots](os::ArrivedFrame& frame) { return on_wgc_frame(frame, *slots); };
   auto started = capture_.start(target, wgc_session_settings(capture_, target.kind, supported), on_frame);
-  if (!started) return std::unexpected(describe(started.error()));
+  if (!started) return std::unexpected(failed_call_text(started.error()));
   return std::pair{std::move(slots), std::move(*started)};
 }
 

@@ -12,15 +12,18 @@ nlohmann::json session_state(os::Windowing& windowing) {
 }
 
 nlohmann::json session_state_of(os::Windowing& windowing, os::WindowHandle foreground) {
-  nlohmann::json state{{"inputDesktop", nullptr},
-                       {"sessionLocked", nullptr},
-                       {"foregroundWindowId", nullptr},
-                       {"foregroundTitle", nullptr}};
+  nlohmann::json state = session_members();
+  state["foregroundWindowId"] = nullptr;
+  state["foregroundTitle"] = nullptr;
   if (foreground != 0) {
     state["foregroundWindowId"] = handle_id(foreground);
     state["foregroundTitle"] = json_text(read_window_title(windowing, foreground));
   }
   return state;
+}
+
+nlohmann::json session_members() {
+  return nlohmann::json{{"inputDesktop", nullptr}, {"sessionLocked", nullptr}};
 }
 
 }  // namespace sh

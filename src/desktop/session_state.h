@@ -14,4 +14,8 @@ nlohmann::json session_state(os::Windowing& windowing);
 // The same members for a foreground window the caller has already read (0 for none).
 nlohmann::json session_state_of(os::Windowing& windowing, os::WindowHandle foreground);
 
+// The two session members alone, `inputDesktop` and `sessionLocked`, both null: part of the
+// window list and the inspection replies too.
+nlohmann::json session_members();
+
 }  // namespace sh

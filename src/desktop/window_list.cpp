@@ -4,6 +4,7 @@
 
 #include "desktop/json_text.h"
 #include "desktop/rect_json.h"
+#include "desktop/session_state.h"
 #include "desktop/window_enumeration.h"
 #include "desktop/window_text.h"
 
@@ -27,8 +28,9 @@ JsonReply list_windows(os::Windowing& windowing) {
   for (const WindowEntry& entry : *entries) {
     windows.push_back(window_record(windowing, entry, entry.handle == foreground));
   }
-  return nlohmann::json{
-      {"inputDesktop", nullptr}, {"sessionLocked", nullptr}, {"windows", std::move(windows)}};
+  nlohmann::json reply = session_members();
+  reply["windows"] = std::move(windows);
+  return reply;
 }
 
 }  // namespace sh

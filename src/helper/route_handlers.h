@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -11,49 +12,40 @@
 
 namespace sh {
 
-inline HttpReply rejection_reply(BodyRejection rejection) {
-  return plain_text_reply(rejection.status, std::move(rejection.text));
+// A worker's result as its reply: a JSON worker's envelope, or a capture worker's image reply,
+// whose base64 text is sent without being copied again.
+inline HttpReply worker_reply(JsonReply result) {
+  return json_response(to_envelope(std::move(result)));
+}
+inline HttpReply worker_reply(ImageReplyResult result) {
+  return image_response(std::move(result));
 }
 
-// The handler of a GET route: runs the worker inline and sends its envelope. It reads no body.
+// The record of a POST request, or its rejection: a body the server did not read (over the
+// limit, or unreadable), or one that is not the record.
+template <class Record>
+std::expected<Record, BodyRejection> request_record(const HttpRequest& request) {
+  if (request.body_over_limit) return std::unexpected(oversized_body_rejection(request.content_type()));
+  if (request.body_read_error) {
+    return std::unexpected(unreadable_body_rejection(request.content_type(), *request.body_read_error));
+  }
+  return parse_json_body<Record>(request.content_type(), request.body);
+}
+
+// The handler of a GET route: runs the worker inline and sends its reply. It reads no body.
 template <class Worker>
 Router::Handler json_get_handler(Worker worker) {
-  return [worker = std::move(worker)](const HttpRequest&) { return json_response(to_envelope(worker())); };
+  return [worker = std::move(worker)](const HttpRequest&) { return worker_reply(worker()); };
 }
 
-// The handler of a POST route: parses the record (or sends its rejection), runs the worker
-// inline with it and sends its envelope.
+// The handler of a POST route: reads the record (or sends its rejection), runs the worker inline
+// with it and sends its reply.
 template <class Record, class Worker>
 Router::Handler json_post_handler(Worker worker) {
   return [worker = std::move(worker)](const HttpRequest& request) {
-    if (request.body_over_limit) return rejection_reply(oversized_body_rejection(request.content_type()));
-    if (request.body_read_error) {
-      return rejection_reply(unreadable_body_rejection(request.content_type(), *request.body_read_error));
-    }
-    auto record = parse_json_body<Record>(request.content_type(), request.body);
-    if (!record) return rejection_reply(std::move(record.error()));
-    return json_response(to_envelope(worker(*record)));
-  };
-}
-
-// The handler of a GET route whose worker captures an image (an ImageReplyResult). It reads no
-// body.
-template <class Worker>
-Router::Handler image_get_handler(Worker worker) {
-  return [worker = std::move(worker)](const HttpRequest&) { return image_response(worker()); };
-}
-
-// The handler of a POST route whose worker captures an image.
-template <class Record, class Worker>
-Router::Handler image_post_handler(Worker worker) {
-  return [worker = std::move(worker)](const HttpRequest& request) {
-    if (request.body_over_limit) return rejection_reply(oversized_body_rejection(request.content_type()));
-    if (request.body_read_error) {
-      return rejection_reply(unreadable_body_rejection(request.content_type(), *request.body_read_error));
-    }
-    auto record = parse_json_body<Record>(request.content_type(), request.body);
-    if (!record) return rejection_reply(std::move(record.error()));
-    return image_response(worker(*record));
+    auto record = request_record<Record>(request);
+    if (!record) return plain_text_reply(record.error().status, std::move(record.error().text));
+    return worker_reply(worker(*record));
   };
 }
 

@@ -6,10 +6,12 @@
 #include "desktop/window_activation.h"
 #include "desktop/window_list.h"
 #include "helper/route_handlers.h"
+#include "http/websocket_upgrade.h"
 #include "input/key_press.h"
 #include "input/pointer_workers.h"
 #include "input/text_entry.h"
 #include "preview/preview_cache.h"
+#include "preview/preview_stream.h"
 #include "ui/ui_inspection.h"
 
 namespace sh {
@@ -32,18 +34,33 @@ void register_focused_ui_route(Router& router, os::Platform& platform) {
 
 void register_capture_screen_route(Router& router, CaptureSources& capture) {
   router.add(RouteMethod::get, "/capture-screen",
-             image_get_handler([&capture] { return capture_screen(capture); }));
+             json_get_handler([&capture] { return capture_screen(capture); }));
 }
 
 void register_window_and_monitor_capture_routes(Router& router, CaptureSources& capture) {
   router.add(RouteMethod::post, "/capture-window",
-             image_post_handler<WindowRequest>([&capture](const WindowRequest& request) {
+             json_post_handler<WindowRequest>([&capture](const WindowRequest& request) {
                return capture_window(capture, request.window_id, request.title_query);
              }));
   router.add(RouteMethod::post, "/capture-monitor",
-             image_post_handler<MonitorRequest>([&capture](const MonitorRequest& request) {
+             json_post_handler<MonitorRequest>([&capture](const MonitorRequest& request) {
                return capture_monitor(capture, request.monitor_id);
              }));
+}
+
+void register_preview_routes(Router& router, PreviewCache& preview) {
+  router.add(RouteMethod::post, "/capture-screen-preview",
+             json_post_handler<PreviewRequest>([&preview](const PreviewRequest& request) {
+               return capture_screen_preview(preview, request.max_width, request.quality,
+                                             request.interval_ms);
+             }));
+  // The query's settings hold only until the session starts, which restores the defaults.
+  router.add(RouteMethod::get, "/preview-stream", [&preview](const HttpRequest& request) {
+    if (auto refusal = websocket_upgrade_refusal(request)) return std::move(*refusal);
+    const PreviewQuery query = preview_query(request.query);
+    preview.update_preview_settings(query.max_width, query.quality, query.interval_ms);
+    return HttpReply{.takeover = preview_stream_takeover(preview)};
+  });
 }
 
 void register_window_ui_route(Router& router, os::Platform& platform) {
@@ -99,17 +116,13 @@ void register_input_routes(Router& router, os::Platform& platform) {
 }  // namespace
 
 void register_routes(Router& router, os::Platform& platform, HelperState& state, const StatusInfo& status) {
-  router.add(RouteMethod::get, "/healthz", json_get_handler([&platform, status] {
-               return JsonReply(status_json(platform.clock, status));
-             }));
+  router.add(RouteMethod::get, "/healthz", [text = StatusText(platform.clock, status)](const HttpRequest&) {
+    return json_text_response(text.now());
+  });
   register_desktop_query_routes(router, platform);
   register_focused_ui_route(router, platform);
   register_capture_screen_route(router, state.capture);
-  router.add(RouteMethod::post, "/capture-screen-preview",
-             json_post_handler<PreviewRequest>([&state](const PreviewRequest& request) {
-               return capture_screen_preview(state.preview, request.max_width, request.quality,
-                                             request.interval_ms);
-             }));
+  register_preview_routes(router, state.preview);
   register_window_ui_route(router, platform);
   register_window_and_monitor_capture_routes(router, state.capture);
   register_activation_route(router, platform);

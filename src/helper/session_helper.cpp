@@ -42,11 +42,18 @@ HttpServerOptions server_options(os::Process& process) {
 }  // namespace
 
 std::expected<void, std::string> run_session_helper(const PlatformFactory& make_platform,
-                                                    const std::vector<std::u16string>& arguments) {
+                                                    const std::vector<std::u16string>& arguments,
+                                                    const ServeFunction& serve) {
   if (!has_session_helper_switch(arguments)) return {};
   auto instance = make_platform();
   if (!instance) return std::unexpected(instance.error());
   os::Platform& platform = (*instance)->platform();
+  // One coordinate system for the whole life of the process, set before any window, monitor or
+  // capture call: a DPI-unaware process on a scaled display sees logical window and monitor
+  // rectangles while GDI and the capture back-ends deliver physical pixels. Where the system
+  // refuses (older systems, or an awareness already set), the process goes on as it is; the
+  // duplication's opening asks again.
+  static_cast<void>(platform.displays.set_process_dpi_awareness_per_monitor_v2());
   const auto requested = requested_status_path(arguments);
   auto default_path = prepare_default_status_path(platform.process);
   if (!default_path) return std::unexpected(default_path.error());
@@ -60,7 +67,7 @@ std::expected<void, std::string> run_session_helper(const PlatformFactory& make_
   auto runtime = build_runtime(platform.process);
   if (!runtime) return std::unexpected(runtime.error());
   return std::unexpected(
-      serve_session_helper(**runtime, platform, status_path, std::move(helper_binary), pid, started_at_ms));
+      serve(**runtime, platform, status_path, std::move(helper_binary), pid, started_at_ms));
 }
 
 std::string serve_session_helper(boost::asio::io_context& io, os::Platform& platform,

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/compact_json.h"
 #include "common/error_text.h"
 #include "common/unix_time.h"
 
@@ -23,6 +24,23 @@ nlohmann::json status_json(os::Clock& clock, const StatusInfo& info) {
   status["startedAt"] = info.started_at_ms;
   status["updatedAt"] = unix_time_ms(clock);
   return status;
+}
+
+StatusText::StatusText(os::Clock& clock, const StatusInfo& info) : clock_(&clock) {
+  nlohmann::json status = status_json(clock, info);
+  status.erase("updatedAt");
+  head_ = to_compact_json(status);
+  head_.pop_back();
+  head_ += R"(,"updatedAt":)";
+}
+
+std::string StatusText::now() const {
+  std::string text;
+  text.reserve(head_.size() + 21);
+  text = head_;
+  text += std::to_string(unix_time_ms(*clock_));
+  text += '}';
+  return text;
 }
 
 std::expected<void, std::string> write_status_file(os::Process& process, os::Clock& clock,

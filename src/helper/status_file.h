@@ -26,6 +26,18 @@ std::int64_t unix_time_ms(os::Clock& clock);
 // The status object; `updatedAt` is stamped now.
 nlohmann::json status_json(os::Clock& clock, const StatusInfo& info);
 
+// The compact text of `status_json`, as /healthz sends it: everything but `updatedAt` is written
+// once, so a request only stamps the time.
+class StatusText {
+ public:
+  StatusText(os::Clock& clock, const StatusInfo& info);
+  std::string now() const;
+
+ private:
+  os::Clock* clock_;
+  std::string head_;  // the object up to the value of `updatedAt`, which sorts last
+};
+
 // Creates the file's folder when missing and replaces the file with the pretty status object.
 std::expected<void, std::string> write_status_file(os::Process& process, os::Clock& clock,
                                                    const std::filesystem::path& path, const StatusInfo& info);

@@ -4,6 +4,7 @@
 // falsely; the frame's own operator new is the one used.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+#include <algorithm>
 #include <array>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -37,60 +38,105 @@ using BeastParser = http::request_parser<http::string_body>;
 
 constexpr std::uint64_t kDrainLimit = 8 * 1024 * 1024;
 constexpr std::size_t kReadChunk = 16 * 1024;
-constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
-// The socket and the one deadline that limits whatever the connection is waiting for. When the
-// deadline passes, the socket's pending operations end with `operation_aborted` and `timed_out`
-// tells why. Shared with the timer's handler, which may run after the connection's task ended.
+using Clock = asio::steady_timer::clock_type;
+
+// The socket and the one deadline that limits whatever the connection is waiting for. Moving the
+// deadline is a plain store: a watchdog timer, started on the first `arm`, wakes at the latest
+// every `check_interval` (the shortest time limit, so never after the deadline) and, once the
+// deadline has passed, ends the socket's pending operations with `operation_aborted`;
+// `timed_out` tells why. A request thus costs no timer operation. Shared with the timer's
+// handler, which may run after the connection's task ended.
 struct Connection {
-  explicit Connection(tcp::socket s) : socket(std::move(s)), deadline(socket.get_executor()) {}
+  Connection(tcp::socket s, std::chrono::milliseconds interval)
+      : socket(std::move(s)), timer(socket.get_executor()), check_interval(interval) {}
 
   void arm(std::chrono::milliseconds limit, const std::shared_ptr<Connection>& self) {
-    deadline.expires_after(limit);
-    deadline.async_wait([self](const error_code& ec) {
-      // A handler queued just before the deadline moved finds the new expiry in the future.
-      if (!ec && self->deadline.expiry() <= asio::steady_timer::clock_type::now()) {
+    deadline = Clock::now() + limit;
+    if (!watching) {
+      watching = true;
+      watch(self);
+    } else if (deadline < timer.expiry()) {
+      timer.expires_at(deadline);  // a limit shorter than the interval: the waiting handler re-watches
+      wait(self);
+    }
+  }
+  void disarm() { deadline = Clock::time_point::max(); }
+  // Ends the watchdog, so that the connection can go.
+  void stop() {
+    stopped = true;
+    timer.cancel();
+  }
+
+  tcp::socket socket;
+  asio::steady_timer timer;
+  std::chrono::milliseconds check_interval;
+  Clock::time_point deadline = Clock::time_point::max();
+  bool watching = false;
+  bool stopped = false;
+  bool timed_out = false;
+  // What a request needs, kept from one request to the next so that a request allocates little
+  // beyond its reply.
+  HttpRequest request;
+  std::string reply_head;
+  std::vector<asio::const_buffer> reply_buffers;
+
+ private:
+  void watch(const std::shared_ptr<Connection>& self) {
+    const auto now = Clock::now();
+    timer.expires_at(deadline - now < check_interval ? deadline : now + check_interval);
+    wait(self);
+  }
+  void wait(const std::shared_ptr<Connection>& self) {
+    timer.async_wait([self](const error_code& ec) {
+      if (self->stopped) return;
+      if (ec == asio::error::operation_aborted) return;  // moved to an earlier deadline: its own wait
+      if (Clock::now() >= self->deadline) {
+        self->watching = false;
         self->timed_out = true;
         error_code ignored;
         self->socket.cancel(ignored);
+        return;
       }
+      self->watch(self);
     });
   }
-  void disarm() { deadline.expires_at(asio::steady_timer::time_point::max()); }
-
-  tcp::socket socket;
-  asio::steady_timer deadline;
-  bool timed_out = false;
 };
 
-// The request's head; the body is added once read.
-HttpRequest to_http_request(const http::request<http::string_body>& request) {
-  HttpRequest out;
-  out.method = std::string(request.method_string());
+// Fills `out` with the request's head, reusing its storage; the body is added once read.
+void read_request_head(const http::request<http::string_body>& request, HttpRequest& out) {
+  const auto method = request.method_string();
+  out.method.assign(method.data(), method.size());
   RequestTarget target =
       split_request_target(std::string_view(request.target().data(), request.target().size()));
-  out.path = std::move(target.path);
-  out.query = std::move(target.query);
+  out.path.swap(target.path);
+  out.query.swap(target.query);
   out.authority = std::move(target.authority);
+  out.headers.clear();
   for (const auto& field : request) {
-    out.headers.add(std::string(field.name_string()), std::string(field.value()));
+    const auto name = field.name_string();
+    const auto value = field.value();
+    out.headers.add(std::string_view(name.data(), name.size()), std::string_view(value.data(), value.size()));
   }
   out.version = request.version();
-  return out;
+  out.body.clear();
+  out.body_over_limit = false;
+  out.body_read_error.reset();
 }
 
-// Writes the reply's head and, unless it answers a HEAD request, its body parts as they are.
-asio::awaitable<error_code> write_reply(tcp::socket& socket, const HttpReply& reply, unsigned version,
+// Writes the reply's head and, unless it answers a HEAD request, its body parts as they are. The
+// head is written into the connection's buffer.
+asio::awaitable<error_code> write_reply(Connection& connection, const HttpReply& reply, unsigned version,
                                         bool keep_alive, bool head) {
-  const std::string head_text = reply_head(reply, version, keep_alive);
-  std::vector<asio::const_buffer> buffers;
-  buffers.reserve(1 + reply.body.parts().size());
-  buffers.push_back(asio::buffer(head_text));
+  write_reply_head(connection.reply_head, reply, version, keep_alive);
+  std::vector<asio::const_buffer>& buffers = connection.reply_buffers;
+  buffers.clear();
+  buffers.push_back(asio::buffer(connection.reply_head));
   if (!head) {
     for (const std::string& part : reply.body.parts()) buffers.push_back(asio::buffer(part));
   }
   error_code ec;
-  co_await asio::async_write(socket, buffers, asio::redirect_error(asio::use_awaitable, ec));
+  co_await asio::async_write(connection.socket, buffers, asio::redirect_error(asio::use_awaitable, ec));
   co_return ec;
 }
 
@@ -178,7 +224,7 @@ asio::awaitable<BodyOutcome> read_body(Connection& connection, beast::flat_buffe
 bool expects_continue(const http::request<http::string_body>& request) {
   const auto it = request.find(http::field::expect);
   return it != request.end() && request.version() >= 11 &&
-         ascii_lower(std::string_view(it->value().data(), it->value().size())) == "100-continue";
+         equal_ignoring_ascii_case(std::string_view(it->value().data(), it->value().size()), "100-continue");
 }
 
 asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, const Router& router,
@@ -199,13 +245,14 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
     if (ec) {
       if (const auto status = head_failure_status(ec, connection.timed_out)) {
         connection.arm(options.stall_time, self);
-        co_await write_reply(connection.socket, HttpReply{.status = *status}, 11, false, false);
+        co_await write_reply(connection, HttpReply{.status = *status}, 11, false, false);
       }
       break;
     }
 
     const bool has_body = parser.chunked() || parser.content_length().value_or(0) > 0;
-    HttpRequest request = to_http_request(parser.get());
+    HttpRequest& request = connection.request;
+    read_request_head(parser.get(), request);
     auto refusal = check_request_origin(request);
     const Router::Route* route = refusal ? nullptr : router.find(request.path);
     const bool reads_body =
@@ -217,8 +264,7 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
       } else {
         if (expects_continue(parser.get())) {
           connection.arm(options.stall_time, self);
-          co_await asio::async_write(connection.socket, asio::buffer(kContinue.data(), kContinue.size()),
-                                     asio::redirect_error(asio::use_awaitable, ec));
+          ec = co_await write_reply(connection, HttpReply{.status = 100}, 11, true, false);
           if (ec) break;
         }
         std::string failure;
@@ -234,7 +280,7 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
             break;
           case BodyOutcome::timed_out:
             connection.arm(options.stall_time, self);
-            co_await write_reply(connection.socket, HttpReply{.status = 408}, request.version, false, false);
+            co_await write_reply(connection, HttpReply{.status = 408}, request.version, false, false);
             co_return;
           case BodyOutcome::lost:
             co_return;
@@ -245,8 +291,8 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
     connection.disarm();
 
     const bool keep_alive = parser.keep_alive() && !body_left;
-    const HttpReply reply =
-        refusal ? plain_text_reply(refusal->status, std::move(refusal->text)) : router.dispatch(request);
+    const HttpReply reply = refusal ? plain_text_reply(refusal->status, std::move(refusal->text))
+                                    : Router::dispatch(route, request);
     if (reply.takeover) {
       const auto pending = buffer.data();
       std::string leftover(static_cast<const char*>(pending.data()), pending.size());
@@ -255,8 +301,7 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
       co_return;
     }
     connection.arm(options.idle_time, self);
-    ec =
-        co_await write_reply(connection.socket, reply, request.version, keep_alive, request.method == "HEAD");
+    ec = co_await write_reply(connection, reply, request.version, keep_alive, request.method == "HEAD");
     if (ec) co_return;
     if (!keep_alive) {
       if (body_left) co_await drain_unread_body(connection, options.stall_time, self);
@@ -271,9 +316,10 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
 
 asio::awaitable<void> serve_connection(tcp::socket socket, const Router& router,
                                        const HttpServerOptions& options) {
-  const auto connection = std::make_shared<Connection>(std::move(socket));
+  const auto connection = std::make_shared<Connection>(
+      std::move(socket), std::min({options.header_time, options.stall_time, options.idle_time}));
   co_await serve_requests(connection, router, options);
-  connection->disarm();
+  connection->stop();
 }
 
 }  // namespace sh

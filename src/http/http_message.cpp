@@ -3,12 +3,15 @@
 #include "common/text.h"
 
 namespace sh {
-void HttpHeaders::add(std::string name, std::string value) {
-  fields_.emplace_back(std::move(name), std::move(value));
+void HttpHeaders::add(std::string_view name, std::string_view value) {
+  if (count_ == fields_.size()) fields_.emplace_back();
+  fields_[count_].first.assign(name);
+  fields_[count_].second.assign(value);
+  ++count_;
 }
 
 std::optional<std::string_view> HttpHeaders::find(std::string_view name) const {
-  for (const auto& [field, value] : fields_) {
+  for (const auto& [field, value] : fields()) {
     if (equal_ignoring_ascii_case(field, name)) return value;
   }
   return std::nullopt;
@@ -16,10 +19,16 @@ std::optional<std::string_view> HttpHeaders::find(std::string_view name) const {
 
 std::vector<std::string_view> HttpHeaders::find_all(std::string_view name) const {
   std::vector<std::string_view> values;
-  for (const auto& [field, value] : fields_) {
+  for (const auto& [field, value] : fields()) {
     if (equal_ignoring_ascii_case(field, name)) values.emplace_back(value);
   }
   return values;
+}
+
+std::size_t HttpHeaders::count(std::string_view name) const {
+  std::size_t found = 0;
+  for (const auto& field : fields()) found += equal_ignoring_ascii_case(field.first, name) ? 1 : 0;
+  return found;
 }
 
 void HttpBody::append(std::string part) {

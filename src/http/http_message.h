@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,15 +16,20 @@ namespace sh {
 // repeated field keeps every occurrence.
 class HttpHeaders {
  public:
-  void add(std::string name, std::string value);
+  void add(std::string_view name, std::string_view value);
+  // Removes every field, keeping the storage for the next request's fields.
+  void clear() { count_ = 0; }
   // The value of the first field named `name`, or none.
   std::optional<std::string_view> find(std::string_view name) const;
   // The values of every field named `name`, in order.
   std::vector<std::string_view> find_all(std::string_view name) const;
-  const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
+  // How many fields are named `name`.
+  std::size_t count(std::string_view name) const;
+  std::span<const std::pair<std::string, std::string>> fields() const { return {fields_.data(), count_}; }
 
  private:
-  std::vector<std::pair<std::string, std::string>> fields_;
+  std::vector<std::pair<std::string, std::string>> fields_;  // the first `count_` are in use
+  std::size_t count_ = 0;
 };
 
 // A parsed request, free of the HTTP library's types.

@@ -7,10 +7,14 @@
 namespace sh {
 
 HttpReply json_response(const nlohmann::json& value) {
-  HttpReply reply;
-  reply.headers.emplace_back("Content-Type", "application/json");
   std::string text;
   append_compact_json(text, value);
+  return json_text_response(std::move(text));
+}
+
+HttpReply json_text_response(std::string text) {
+  HttpReply reply;
+  reply.headers.emplace_back("Content-Type", "application/json");
   reply.body = HttpBody(std::move(text));
   return reply;
 }

@@ -11,5 +11,7 @@ namespace sh {
 // Connection says "close" when an HTTP/1.1 connection ends after the reply and "keep-alive"
 // when an HTTP/1.0 one stays open.
 std::string reply_head(const HttpReply& reply, unsigned version, bool keep_alive);
+// The same written into `head`, replacing what it held (a connection reuses one buffer).
+void write_reply_head(std::string& head, const HttpReply& reply, unsigned version, bool keep_alive);
 
 }  // namespace sh

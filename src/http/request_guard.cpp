@@ -29,8 +29,7 @@ std::optional<std::string_view> host_of_authority(std::string_view authority) {
 }
 
 bool is_loopback_name(std::string_view host) {
-  const std::string lower = ascii_lower(host);
-  return lower == "127.0.0.1" || lower == "localhost" || lower == "[::1]";
+  return host == "127.0.0.1" || equal_ignoring_ascii_case(host, "localhost") || host == "[::1]";
 }
 
 bool is_loopback_authority(std::string_view authority) {
@@ -42,8 +41,8 @@ bool is_loopback_authority(std::string_view authority) {
 bool is_loopback_origin(std::string_view origin) {
   const auto scheme_end = origin.find("://");
   if (scheme_end == std::string_view::npos) return false;
-  const std::string scheme = ascii_lower(origin.substr(0, scheme_end));
-  if (scheme != "http" && scheme != "https") return false;
+  const std::string_view scheme = origin.substr(0, scheme_end);
+  if (!equal_ignoring_ascii_case(scheme, "http") && !equal_ignoring_ascii_case(scheme, "https")) return false;
   std::string_view authority = origin.substr(scheme_end + 3);
   if (authority.ends_with('/')) authority.remove_suffix(1);
   return is_loopback_authority(authority);

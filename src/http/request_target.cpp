@@ -8,7 +8,7 @@ namespace {
 // The length of "http://" or "https://" at the start of a target, in any case; 0 when neither.
 std::size_t absolute_scheme_length(std::string_view target) {
   for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-    if (target.size() >= scheme.size() && ascii_lower(target.substr(0, scheme.size())) == scheme) {
+    if (equal_ignoring_ascii_case(target.substr(0, scheme.size()), scheme)) {
       return scheme.size();
     }
   }

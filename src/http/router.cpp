@@ -22,8 +22,7 @@ std::string_view Router::allow_header(const Route& route) {
   return route.method == RouteMethod::post ? "POST" : "GET,HEAD";
 }
 
-HttpReply Router::dispatch(const HttpRequest& request) const {
-  const Route* route = find(request.path);
+HttpReply Router::dispatch(const Route* route, const HttpRequest& request) {
   if (route == nullptr) return HttpReply{.status = 404};
   if (!allows(*route, request.method)) {
     return HttpReply{.status = 405, .headers = {{"Allow", std::string(allow_header(*route))}}};

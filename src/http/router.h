@@ -32,7 +32,9 @@ class Router {
   // The Allow header value of a route.
   static std::string_view allow_header(const Route& route);
   // Routes a request: the handler's reply, 404 with an empty body, or 405 with Allow.
-  HttpReply dispatch(const HttpRequest& request) const;
+  HttpReply dispatch(const HttpRequest& request) const { return dispatch(find(request.path), request); }
+  // The same for the route already found for the request's path (null for none).
+  static HttpReply dispatch(const Route* route, const HttpRequest& request);
 
   const std::vector<Route>& routes() const { return routes_; }
 

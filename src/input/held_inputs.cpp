@@ -21,11 +21,12 @@ SendResult HeldInputs::button_up(const MouseButton& button) {
 }
 
 SendResult HeldInputs::key_down(std::uint16_t vk) {
-  return press(virtual_key_event(vk, false), virtual_key_event(vk, true));
+  const std::uint16_t scan_code = virtual_key_scan_code(input_, vk);
+  return press(virtual_key_event(vk, scan_code, false), virtual_key_event(vk, scan_code, true));
 }
 
 SendResult HeldInputs::key_up(std::uint16_t vk) {
-  return release(virtual_key_event(vk, true));
+  return release(virtual_key_event(vk, virtual_key_scan_code(input_, vk), true));
 }
 
 SendResult HeldInputs::press(const os::InputRecord& down, const os::InputRecord& release) {

@@ -1,5 +1,7 @@
 #include "input/input_events.h"
 
+#include "input/key_tables.h"
+
 namespace sh {
 namespace {
 
@@ -36,12 +38,17 @@ os::InputRecord wheel_event(std::int32_t amount) {
   return mouse_event(0, 0, amount, mouse_flags::wheel);
 }
 
-os::InputRecord virtual_key_event(std::uint16_t vk, bool up) {
-  return keyboard_event(vk, 0, up ? key_flags::key_up : 0);
+os::InputRecord virtual_key_event(std::uint16_t vk, std::uint16_t scan_code, bool up) {
+  const std::uint32_t extended = is_extended_key(vk) ? key_flags::extended_key : 0;
+  return keyboard_event(vk, scan_code, extended | (up ? key_flags::key_up : 0));
 }
 
 os::InputRecord unicode_unit_event(char16_t unit, bool up) {
   return keyboard_event(0, unit, key_flags::unicode | (up ? key_flags::key_up : 0));
+}
+
+std::uint16_t virtual_key_scan_code(os::Input& input, std::uint16_t vk) {
+  return input.map_virtual_key_to_scan_code(vk) & 0xFF;
 }
 
 SendResult send_single_input(os::Input& input, const os::InputRecord& event) {
@@ -57,7 +64,7 @@ SendResult send_mouse_flags(os::Input& input, std::uint32_t flags) {
 }
 
 SendResult send_virtual_key(os::Input& input, std::uint16_t vk, bool up) {
-  return send_single_input(input, virtual_key_event(vk, up));
+  return send_single_input(input, virtual_key_event(vk, virtual_key_scan_code(input, vk), up));
 }
 
 SendResult send_unicode_unit(os::Input& input, char16_t unit, bool up) {

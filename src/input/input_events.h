@@ -25,6 +25,7 @@ inline constexpr std::uint32_t absolute = 0x8000;
 }  // namespace mouse_flags
 
 namespace key_flags {
+inline constexpr std::uint32_t extended_key = 0x0001;
 inline constexpr std::uint32_t key_up = 0x0002;
 inline constexpr std::uint32_t unicode = 0x0004;
 }  // namespace key_flags
@@ -35,8 +36,14 @@ inline constexpr std::int32_t kWheelDelta = 120;
 os::InputRecord mouse_flags_event(std::uint32_t flags);
 os::InputRecord absolute_move_event(std::int32_t dx, std::int32_t dy);
 os::InputRecord wheel_event(std::int32_t amount);
-os::InputRecord virtual_key_event(std::uint16_t vk, bool up);
+// A virtual key's event carries the key's scan code (the low byte of what the layout maps it to:
+// programs that read scan codes see the key pressed) and, for an extended key, KEYEVENTF_EXTENDEDKEY.
+// The flag comes from the key table, not from the mapped code's E0 prefix, which some systems omit.
+os::InputRecord virtual_key_event(std::uint16_t vk, std::uint16_t scan_code, bool up);
 os::InputRecord unicode_unit_event(char16_t unit, bool up);
+
+// The scan code that goes into a virtual key's events.
+std::uint16_t virtual_key_scan_code(os::Input& input, std::uint16_t vk);
 
 // One SendInput call with one record; fails unless the system inserted it.
 SendResult send_single_input(os::Input& input, const os::InputRecord& event);

@@ -49,6 +49,24 @@ constexpr std::array kNamedKeys = {
     KeyName{"space", 0x20, true},
 };
 
+constexpr std::array<std::uint16_t, 15> kExtendedKeys = {
+    0x21,  // VK_PRIOR (Page Up)
+    0x22,  // VK_NEXT (Page Down)
+    0x23,  // VK_END
+    0x24,  // VK_HOME
+    0x25,  // VK_LEFT
+    0x26,  // VK_UP
+    0x27,  // VK_RIGHT
+    0x28,  // VK_DOWN
+    0x2D,  // VK_INSERT
+    0x2E,  // VK_DELETE
+    0x5B,  // VK_LWIN
+    0x5C,  // VK_RWIN
+    0x5D,  // VK_APPS (the menu key)
+    0xA3,  // VK_RCONTROL
+    0xA5,  // VK_RMENU
+};
+
 const KeyName* find_key_name(std::string_view name) {
   const auto found = std::ranges::find(kNamedKeys, name, &KeyName::name);
   return found == kNamedKeys.end() ? nullptr : &*found;
@@ -66,6 +84,10 @@ std::optional<std::uint16_t> find_modifier(std::string_view name) {
   const KeyName* key = find_key_name(name);
   if (key == nullptr || key->chord_base) return std::nullopt;
   return key->vk;
+}
+
+bool is_extended_key(std::uint16_t vk) {
+  return std::ranges::find(kExtendedKeys, vk) != kExtendedKeys.end();
 }
 
 std::optional<std::uint16_t> letter_or_digit_key(std::string_view text) {

@@ -28,6 +28,10 @@ class Displays {
   virtual std::optional<MonitorInfo> monitor_info(MonitorHandle monitor) = 0;
   // GetSystemMetrics of SM_XVIRTUALSCREEN, SM_YVIRTUALSCREEN, SM_CXVIRTUALSCREEN, SM_CYVIRTUALSCREEN.
   virtual Region virtual_screen() = 0;
+  // SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2): window, monitor and
+  // screen coordinates are physical pixels from then on, for the whole process. An error when the
+  // system refuses, lacks the call, or the process's awareness is already set.
+  virtual std::expected<void, OsError> set_process_dpi_awareness_per_monitor_v2() = 0;
 };
 
 }  // namespace sh::os

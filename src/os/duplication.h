@@ -3,30 +3,29 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
-#include <string>
 
 #include "os/types.h"
 
 namespace sh::os {
-
-// A failed duplication step: the platform call that failed and its error.
-struct DuplicationError {
-  std::string call;  // "DuplicateOutput1", "Map", ...; empty when no single call is to blame
-  OsError error;
-};
 
 struct AcquiredFrame {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
 
-enum class AcquireOutcome { frame, timeout, access_lost, error };
+// device_lost: the Direct3D device was removed or reset (a driver update or reset), so the
+// duplication, like one whose access is lost, must be recreated.
+enum class AcquireOutcome { frame, timeout, access_lost, device_lost, error };
 
 struct AcquireResult {
   AcquireOutcome outcome = AcquireOutcome::error;
-  AcquiredFrame frame;     // when outcome is frame
-  DuplicationError error;  // when outcome is error
+  AcquiredFrame frame;  // when outcome is frame
+  FailedCall error;     // when outcome is device_lost or error
 };
+
+// How the output turns the duplicated image (DXGI_OUTDUPL_DESC's Rotation): the desktop shows the
+// mapped image turned clockwise by this angle.
+enum class OutputRotation { identity, rotate90, rotate180, rotate270 };
 
 // The acquired frame in CPU memory: `height` rows of `row_pitch` bytes, each starting with
 // `width` BGRA pixels. Valid until the next acquisition or the end of the duplication.
@@ -41,11 +40,13 @@ struct MappedFrame {
 class OutputDuplication {
  public:
   virtual ~OutputDuplication() = default;
-  // Releases a frame still held (a lost access there counts as the result), then waits up to
+  // Releases a frame still held (a lost access or device there counts as the result), then waits up to
   // `timeout_ms` for the next desktop image.
   virtual AcquireResult acquire_next_frame(std::uint32_t timeout_ms) = 0;
   // Copies the acquired frame into a new staging texture and maps it for reading.
-  virtual std::expected<MappedFrame, DuplicationError> map_frame() = 0;
+  virtual std::expected<MappedFrame, FailedCall> map_frame() = 0;
+  // The rotation the duplication's description reported when it was opened.
+  virtual OutputRotation rotation() const = 0;
 };
 
 // Direct3D 11 / DXGI desktop duplication.
@@ -55,7 +56,7 @@ class Duplication {
   // Creates a hardware Direct3D 11 device (feature level 11.0 or better), finds the output that
   // shows `monitor`, switches the process to per-monitor-aware-v2 DPI awareness (already being
   // DPI aware is no failure) and duplicates the output in B8G8R8A8.
-  virtual std::expected<std::unique_ptr<OutputDuplication>, DuplicationError> open(MonitorHandle monitor) = 0;
+  virtual std::expected<std::unique_ptr<OutputDuplication>, FailedCall> open(MonitorHandle monitor) = 0;
 };
 
 }  // namespace sh::os

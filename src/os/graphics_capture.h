@@ -14,12 +14,6 @@
 
 namespace sh::os {
 
-// A failed capture step: the platform call that failed and its error.
-struct GraphicsCaptureError {
-  std::string call;  // "CreateForMonitor", "Map", ...; empty when no single call is to blame
-  OsError error;
-};
-
 // The pixel formats a capture frame can arrive in, as their DXGI_FORMAT values.
 enum class CapturePixelFormat : std::uint32_t {
   rgba16f = 10,  // DXGI_FORMAT_R16G16B16A16_FLOAT
@@ -52,7 +46,7 @@ class ArrivedFrame {
   virtual CapturePixelFormat pixel_format() const = 0;
   // Copies the frame's texture into a new staging texture of its size and format
   // (CopyResource) and maps it for reading and writing.
-  virtual std::expected<MappedFrame, GraphicsCaptureError> map() = 0;
+  virtual std::expected<MappedFrame, FailedCall> map() = 0;
 };
 
 // Called on the capture thread for every frame; an error stops the capture.
@@ -83,7 +77,7 @@ class GraphicsCapture {
   // size (recreated when a frame's content size differs), a session with `settings` applied.
   // Returns once the thread reports capture running or failed. `on_frame` runs on the capture
   // thread for every frame; when it fails the capture halts.
-  virtual std::expected<std::unique_ptr<CaptureSession>, GraphicsCaptureError> start(
+  virtual std::expected<std::unique_ptr<CaptureSession>, FailedCall> start(
       CaptureTarget target, const CaptureSessionSettings& settings, CaptureFrameHandler on_frame) = 0;
 };
 

@@ -30,6 +30,9 @@ class Input {
   // SendInput with one record: the number of events the system inserted (1 or 0).
   virtual std::uint32_t send_input(const InputRecord& record) = 0;
   virtual bool set_cursor_pos(std::int32_t x, std::int32_t y) = 0;
+  // MapVirtualKeyW with MAPVK_VK_TO_VSC_EX: the key's scan code in the current keyboard layout,
+  // with 0xE0 or 0xE1 in the high byte for some extended keys; 0 when the layout has none.
+  virtual std::uint16_t map_virtual_key_to_scan_code(std::uint16_t vk) = 0;
 };
 
 }  // namespace sh::os

@@ -3,6 +3,7 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "os/automation.h"
 #include "os/clipboard.h"
@@ -41,5 +42,10 @@ class PlatformInstance {
 // Builds the platform of this build: the real Windows API, or the simulated desktop (which
 // loads its scenario from the environment). An error text when it cannot be built.
 std::expected<std::unique_ptr<PlatformInstance>, std::string> make_platform();
+
+// Writes one line of UTF-8 text and a line feed to standard error: to a console as text (on
+// Windows through WriteConsoleW, so the console shows it whatever its code page), to a file or
+// pipe as UTF-8 bytes. Usable without a platform: it reports the failure to build one.
+void write_error_line(std::string_view utf8_text);
 
 }  // namespace sh::os

@@ -15,4 +15,11 @@ using MonitorHandle = std::int64_t;
 // A GDI object (device context, bitmap, cursor): the handle value. 0 is none.
 using GdiHandle = std::uint64_t;
 
+// A failed platform step: the system call that failed and its error.
+struct FailedCall {
+  // "DuplicateOutput1", "CreateForMonitor", "Map", ...; empty when no single call is to blame.
+  std::string call;
+  OsError error;
+};
+
 }  // namespace sh::os

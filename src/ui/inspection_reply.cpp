@@ -18,8 +18,4 @@ void add_window_answer_members(nlohmann::json& reply, os::Windowing& windowing, 
   reply["ancestors"] = ancestor_records(windowing, focus, target);
 }
 
-nlohmann::json session_members() {
-  return nlohmann::json{{"inputDesktop", nullptr}, {"sessionLocked", nullptr}};
-}
-
 }  // namespace sh

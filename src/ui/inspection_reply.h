@@ -15,7 +15,4 @@ void add_automation_answer_members(nlohmann::json& reply);
 void add_window_answer_members(nlohmann::json& reply, os::Windowing& windowing, os::WindowHandle target,
                                os::WindowHandle focus);
 
-// The two session members, always null.
-nlohmann::json session_members();
-
 }  // namespace sh

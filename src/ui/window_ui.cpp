@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "desktop/session_state.h"
 #include "desktop/window_lookup.h"
 #include "ui/automation_session.h"
 #include "ui/element_record.h"

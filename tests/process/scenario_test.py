@@ -5,6 +5,7 @@ import os
 import re
 import subprocess
 import unittest
+import urllib.error
 import urllib.request
 from pathlib import Path
 
@@ -30,15 +31,21 @@ class ScenarioTest(HelperTestCase):
         return path
 
     def serve(self):
-        """Starts the helper and returns a GET function for its routes."""
+        """Starts the helper and returns a function for its routes: GET, or POST of a JSON body."""
         status_path = os.path.join(self.root, "status.json")
         self.start("--session-helper", "--status-file", status_path, output=subprocess.DEVNULL)
         endpoint = wait_for(lambda: read_json(status_path))["helperEndpoint"]
 
-        def get(path):
-            with urllib.request.urlopen(endpoint + path, timeout=10) as reply:
-                return json.loads(reply.read())
-        return get
+        def request(path, body=None):
+            data = None if body is None else json.dumps(body).encode()
+            headers = {} if body is None else {"Content-Type": "application/json"}
+            try:
+                with urllib.request.urlopen(urllib.request.Request(endpoint + path, data, headers),
+                                            timeout=10) as reply:
+                    return json.loads(reply.read())
+            except urllib.error.HTTPError as error:
+                return json.loads(error.read())
+        return request
 
     def test_serves_the_default_scenario_without_a_file(self):
         get = self.serve()
@@ -57,6 +64,25 @@ class ScenarioTest(HelperTestCase):
         self.assertEqual([(m["id"], m["isPrimary"], m["bounds"]["left"]) for m in get("/monitors")["monitors"]],
                          [("1", True, 0), ("2", False, -1280)])
         self.assertEqual(get("/state")["foregroundWindowId"], "131088")
+
+    def test_graphics_capture_rows_drive_the_capture_sessions(self):
+        # Only WGC is tried: the first start fails, the session of the second delivers a frame in a
+        # format the frame callback refuses, so no frame ever arrives.
+        self.env["MIROVALE_REMOTE_CAPTURE_FORCE_WGC"] = "1"
+        self.env["MIROVALE_REMOTE_SIM_SCENARIO"] = self.write("capture.json", json.dumps({
+            "monitors": [{"handle": 65537, "primary": True,
+                          "bounds": {"left": 0, "top": 0, "right": 640, "bottom": 480}}],
+            "graphicsCapture": {
+                "startFailures": 1,
+                "startError": {"call": "CreateForMonitor", "code": 2147746132, "hresult": True,
+                               "message": "Class not registered"},
+                "deliveries": [{"delayMs": 1, "format": "rgba16f"}]}}))
+        request = self.serve()
+        first = request("/capture-monitor", {})
+        self.assertEqual(first["captureMethod"], "monitor_gdi_region_monitor_wgc_failed_to_initialize_wgc_monitor")
+        self.assertEqual((first["width"], first["height"]), (640, 480))
+        self.assertEqual(request("/capture-monitor", {}),
+                         {"ok": False, "error": "WGC monitor capture did not yield a frame yet"})
 
     def test_an_unusable_scenario_ends_the_start_with_one_line(self):
         cases = [

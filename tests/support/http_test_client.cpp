@@ -9,6 +9,7 @@
 #include <boost/asio/write.hpp>
 #include <cctype>
 #include <istream>
+#include <thread>
 
 namespace sh::testing {
 
@@ -72,6 +73,11 @@ bool HttpTestClient::closed_by_server() {
   char byte;
   impl_->socket.read_some(asio::buffer(&byte, 1), ec);
   return ec == asio::error::eof || ec == asio::error::connection_reset;
+}
+
+bool HttpTestClient::received_within(std::chrono::milliseconds wait) {
+  std::this_thread::sleep_for(wait);
+  return impl_->buffer.size() > 0 || impl_->socket.available() > 0;
 }
 
 RawResponse http_get(std::uint16_t port, const std::string& path) {

@@ -71,8 +71,7 @@ struct DecodedJpeg {
   }
 };
 
-inline DecodedJpeg decode_jpeg_base64(std::string_view base64) {
-  const std::vector<std::uint8_t> jpeg = decode_base64(base64);
+inline DecodedJpeg decode_jpeg(const std::vector<std::uint8_t>& jpeg) {
   jpeg_decompress_struct codec{};
   jpeg_error_mgr errors{};
   codec.err = jpeg_std_error(&errors);
@@ -90,6 +89,10 @@ inline DecodedJpeg decode_jpeg_base64(std::string_view base64) {
   jpeg_finish_decompress(&codec);
   jpeg_destroy_decompress(&codec);
   return image;
+}
+
+inline DecodedJpeg decode_jpeg_base64(std::string_view base64) {
+  return decode_jpeg(decode_base64(base64));
 }
 
 // Whether two 0xRRGGBB colours differ by at most `tolerance` in every channel (JPEG is lossy).

@@ -51,7 +51,8 @@ TEST_F(CaptureRoutes, AreRegisteredInTheTablesOrder) {
   const auto at = [&](const char* path) { return std::ranges::find(paths, path) - paths.begin(); };
   EXPECT_LT(at("/focused-ui"), at("/capture-screen"));
   EXPECT_LT(at("/capture-screen"), at("/capture-screen-preview"));
-  EXPECT_LT(at("/capture-screen-preview"), at("/window-ui"));
+  EXPECT_LT(at("/capture-screen-preview"), at("/preview-stream"));
+  EXPECT_LT(at("/preview-stream"), at("/window-ui"));
   EXPECT_LT(at("/window-ui"), at("/capture-window"));
   EXPECT_LT(at("/capture-window"), at("/capture-monitor"));
   EXPECT_LT(at("/capture-monitor"), at("/activate-window"));

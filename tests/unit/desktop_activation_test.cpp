@@ -108,6 +108,70 @@ TEST_F(ActivateWindowTest, AnUnknownWindowIsNotFoundAndNothingIsTouched) {
   EXPECT_EQ(activate_window(windowing(), std::nullopt, std::nullopt), std::unexpected("Window not found"));
 }
 
+// The desktop changes while the request runs, just before one of its calls: each step acts on
+// what its own read finds, and the foreground is read once, after the enumeration.
+TEST_F(ActivateWindowTest, ActsOnTheDesktopAsEachReadFindsIt) {
+  using Call = sim::SimWindowsCall;
+  const auto close = [](os::WindowHandle handle) {
+    return [handle](sim::SimWindowsState& s) {
+      std::erase_if(s.windows, [handle](const sim::SimWindow& w) { return w.handle == handle; });
+    };
+  };
+  const auto foreground = [](os::WindowHandle handle) {
+    return [handle](sim::SimWindowsState& s) { s.foreground = handle; };
+  };
+  const auto open_in_foreground = [](sim::SimWindowsState& s) {
+    s.windows.insert(s.windows.begin(), sim::SimWindow{.handle = 4, .title = u"New", .rect = {0, 0, 10, 10}});
+    s.foreground = 4;
+  };
+  struct Case {
+    const char* what;
+    std::optional<std::string> window_id;
+    sim::SimWindowsChange change;
+    std::string reply;
+    os::WindowHandle foreground_after;
+  };
+  const Case cases[] = {
+      {"the foreground moves as the enumeration starts",
+       std::nullopt,
+       {Call::enum_windows, foreground(3)},
+       R"({"ok":true,"processId":300,"windowId":"3"})",
+       3},
+      {"a window opened after the enumeration takes the foreground: not listed, so the first listed is "
+       "chosen",
+       std::nullopt,
+       {Call::get_foreground_window, open_in_foreground},
+       R"({"ok":true,"processId":100,"windowId":"1"})",
+       1},
+      {"the window closes before its restore",
+       "2",
+       {Call::show_window_async, close(2)},
+       R"({"ok":false,"processId":0,"windowId":"2"})",
+       1},
+      {"the window closes before it is brought forward",
+       "2",
+       {Call::set_foreground_window, close(2)},
+       R"({"ok":false,"processId":200,"windowId":"2"})",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_desktop();
+    state().calls.emplace();
+    state().scripted_changes.push_back(c.change);
+    const auto reply = activate_window(windowing(), c.window_id, std::nullopt);
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(reply->dump(), c.reply);
+    EXPECT_EQ(state().foreground, c.foreground_after);
+    EXPECT_TRUE(state().scripted_changes.empty());
+    const std::vector<Call> calls =
+        c.window_id ? std::vector{Call::enum_windows, Call::show_window_async, Call::set_foreground_window}
+                    : std::vector{Call::enum_windows, Call::get_foreground_window, Call::show_window_async,
+                                  Call::set_foreground_window};
+    EXPECT_EQ(state().calls, calls);
+  }
+}
+
 TEST_F(ActivateWindowTest, EnumerationFailureIsTheReplyError) {
   state().enumerate_windows_error = OsError{8, false, "Not enough memory resources are available.\r\n"};
   EXPECT_EQ(activate_window(windowing(), "1", std::nullopt),

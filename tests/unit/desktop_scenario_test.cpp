@@ -105,6 +105,17 @@ TEST(SimScenarioTest, NamesTheFirstProblemAndWhereItLies) {
       {R"({"foreground": 12})", "foreground: no window has this handle"},
       {R"({"monitors": [{"handle": 0, "bounds": {"left": 0, "top": 0, "right": 1, "bottom": 1}}]})",
        "monitors[0].handle: zero or repeated handle"},
+      {R"({"graphicsCapture": []})", "graphicsCapture: expected an object"},
+      {R"({"graphicsCapture": {"startFailures": -1}})",
+       "graphicsCapture.startFailures: integer out of range 0 to 4294967295"},
+      {R"({"graphicsCapture": {"absentProperties": ["IsBorderRequired", 1]}})",
+       "graphicsCapture.absentProperties[1]: expected a string"},
+      {R"({"graphicsCapture": {"startError": {"call": "CreateForMonitor", "reason": "x"}}})",
+       "graphicsCapture.startError.reason: unknown member"},
+      {R"({"graphicsCapture": {"deliveries": [{"delayMs": 5}, {"format": "nv12"}]}})",
+       "graphicsCapture.deliveries[1].format: expected one of \"bgra8\", \"rgba8\", \"rgba16f\""},
+      {R"({"graphicsCapture": {"deliveries": [{"mapError": {"code": "5"}}]}})",
+       "graphicsCapture.deliveries[0].mapError.code: expected an integer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);

@@ -171,6 +171,26 @@ TEST_F(ListWindowsTest, AWindowGoneAfterEnumerationKeepsItsEntryButLosesItsTexts
       R"("className":null,"id":"1","isForeground":true,"processId":0,"processName":null,"title":null}]})");
 }
 
+TEST_F(ListWindowsTest, TheForegroundIsReadOnceBeforeTheEnumeration) {
+  add_window(1, u"One");
+  add_window(2, u"Two");
+  state().foreground = 1;
+  state().calls.emplace();
+  // As the enumeration starts, Two takes the foreground and a new window opens on top.
+  state().scripted_changes.push_back(
+      {sim::SimWindowsCall::enum_windows, [](sim::SimWindowsState& s) {
+         s.foreground = 2;
+         s.windows.insert(s.windows.begin(),
+                          sim::SimWindow{.handle = 3, .title = u"Three", .rect = {0, 0, 10, 10}});
+       }});
+  const auto listed = list_windows(windowing()).value()["windows"];
+  std::vector<std::pair<std::string, bool>> flags;
+  for (const auto& record : listed) flags.emplace_back(record["id"], record["isForeground"]);
+  EXPECT_EQ(flags, (std::vector<std::pair<std::string, bool>>{{"3", false}, {"1", true}, {"2", false}}));
+  EXPECT_EQ(state().calls,
+            (std::vector{sim::SimWindowsCall::get_foreground_window, sim::SimWindowsCall::enum_windows}));
+}
+
 class FindWindowTest : public DesktopTest {
  protected:
   void SetUp() override {

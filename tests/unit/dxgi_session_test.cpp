@@ -28,13 +28,22 @@ Outcome timeout() {
 Outcome access_lost() {
   return {.kind = os::AcquireOutcome::access_lost};
 }
+Outcome device_removed() {
+  return {
+      .kind = os::AcquireOutcome::device_lost,
+      .error = {"AcquireNextFrame", {0x887A0005, true, "The GPU device instance has been suspended.\r\n"}}};
+}
+Outcome device_reset() {
+  return {.kind = os::AcquireOutcome::device_lost,
+          .error = {"ReleaseFrame", {0x887A0007, true, "The GPU will not respond to more commands.\r\n"}}};
+}
 Outcome failure() {
   return {.kind = os::AcquireOutcome::error,
           .error = {"AcquireNextFrame", {0x887A0026, true, "The keyed mutex was abandoned.\r\n"}}};
 }
 Outcome unmappable_frame() {
   Outcome frame = solid_frame(2, 2, kRed);
-  frame.map_error = os::DuplicationError{"Map", {0x80070057, true, "The parameter is incorrect.\r\n"}};
+  frame.map_error = os::FailedCall{"Map", {0x80070057, true, "The parameter is incorrect.\r\n"}};
   return frame;
 }
 
@@ -149,6 +158,24 @@ TEST_F(DxgiSession, ALostAccessReopensAndDeliversInTheSameCall) {
   EXPECT_EQ(duplication_state().live_duplications, 1u);
 }
 
+// A driver update or reset removes the device under the duplication; the session is rebuilt at
+// once instead of failing until another monitor is asked for.
+TEST_F(DxgiSession, ARemovedOrResetDeviceReopensLikeALostAccess) {
+  for (const Outcome& lost : {device_removed(), device_reset()}) {
+    script({solid_frame(4, 2, kRed), lost, solid_frame(4, 2, kGreen), timeout()});
+    duplication_state().opened.clear();
+    DxgiCapture dxgi(platform().duplication);
+    ASSERT_TRUE(dxgi.capture_monitor_dxgi(monitor_entry(0))) << lost.error.call;
+    const auto after_reset = dxgi.capture_monitor_dxgi(monitor_entry(0));
+    ASSERT_TRUE(after_reset) << after_reset.error();
+    EXPECT_EQ(pixel_at(after_reset->pixels, 4, 0, 0), kGreen) << lost.error.call;
+    EXPECT_EQ(duplication_state().opened.size(), 2u) << lost.error.call << ": reopened once";
+    const auto cached = dxgi.capture_monitor_dxgi(monitor_entry(0));
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(pixel_at(cached->pixels, 4, 0, 0), kGreen) << "the frame after the reset is the cached one";
+  }
+}
+
 TEST_F(DxgiSession, TheFrameCachedBeforeAResetIsNeverReturnedAfterIt) {
   script({solid_frame(4, 2, kRed), access_lost(), timeout(), timeout()});
   ASSERT_TRUE(capture());
@@ -227,6 +254,12 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             "DXGI duplication failed after reset: Duplication access lost; the duplication must be recreated",
             "dxgi_access_lost"},
+        FailurePath{"DeviceRemovedAgainAfterReset",
+                    {device_removed(), device_removed()},
+                    0,
+                    "DXGI duplication failed after reset: AcquireNextFrame: The GPU device instance has been "
+                    "suspended. (0x887A0005)",
+                    "dxgi_duplication"},
         FailurePath{
             "MappingFailsAfterReset",
             {access_lost(), unmappable_frame()},
@@ -243,6 +276,62 @@ TEST_F(DxgiSession, RemovesRowPadding) {
   const auto captured = capture();
   ASSERT_TRUE(captured) << captured.error();
   EXPECT_EQ(captured->pixels, unpadded);
+}
+
+// A mapped image of 4 x 2 pixels a to h (rows "abcd", "efgh", each padded) as the desktop shows
+// it on an output turned by each rotation: clockwise by 90, 180 and 270 degrees.
+TEST_F(DxgiSession, TurnsTheMappedImageIntoTheDesktopsOrientation) {
+  struct Case {
+    os::OutputRotation rotation;
+    std::uint32_t width;
+    std::uint32_t height;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {os::OutputRotation::identity, 4, 2, "abcdefgh"},
+      {os::OutputRotation::rotate90, 2, 4, "eafbgchd"},
+      {os::OutputRotation::rotate180, 4, 2, "hgfedcba"},
+      {os::OutputRotation::rotate270, 2, 4, "dhcgbfae"},
+  };
+  auto color_of = [](char name) { return 0xFF000000u | static_cast<std::uint32_t>(name); };
+  for (const Case& c : cases) {
+    Outcome frame{.kind = os::AcquireOutcome::frame, .width = 4, .height = 2, .row_padding = 8};
+    for (const char name : std::string_view("abcdefgh")) {
+      for (const int shift : {0, 8, 16, 24})
+        frame.pixels.push_back(static_cast<std::uint8_t>(color_of(name) >> shift));
+    }
+    duplication_state().rotation = c.rotation;
+    script({frame});
+    DxgiCapture dxgi(platform().duplication);
+    const auto captured = dxgi.capture_monitor_dxgi(monitor_entry(0));
+    ASSERT_TRUE(captured) << captured.error();
+    EXPECT_EQ(captured->width, c.width) << c.rows;
+    EXPECT_EQ(captured->height, c.height) << c.rows;
+    ASSERT_EQ(captured->pixels.size(), c.rows.size() * 4) << c.rows;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(pixel_at(captured->pixels, c.width, static_cast<std::uint32_t>(i % c.width),
+                         static_cast<std::uint32_t>(i / c.width)),
+                color_of(c.rows[i]))
+          << c.rows << " at " << i;
+    }
+  }
+}
+
+// A turned monitor's duplication maps its image in the panel's orientation; the capture shows the
+// desktop exactly as an unturned one does.
+TEST_F(DxgiSession, ATurnedMonitorIsCapturedUpright) {
+  const auto upright = capture();
+  ASSERT_TRUE(upright) << upright.error();
+  for (const auto rotation :
+       {os::OutputRotation::rotate90, os::OutputRotation::rotate180, os::OutputRotation::rotate270}) {
+    duplication_state().rotation = rotation;
+    DxgiCapture dxgi(platform().duplication);
+    const auto turned = dxgi.capture_monitor_dxgi(monitor_entry(0));
+    ASSERT_TRUE(turned) << turned.error();
+    EXPECT_EQ(turned->width, upright->width);
+    EXPECT_EQ(turned->height, upright->height);
+    EXPECT_TRUE(turned->pixels == upright->pixels) << static_cast<int>(rotation);
+  }
 }
 
 TEST_F(DxgiSession, FitsAnOddSizedFrameToEvenDimensions) {

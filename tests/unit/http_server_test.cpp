@@ -342,6 +342,7 @@ TEST(HttpServerConnections, WaitAtTheMostConnectionsAndResumeWhenOneCloses) {
   }
   HttpTestClient waiting(server_.port());  // queued by the system, not yet accepted
   waiting.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_FALSE(waiting.received_within(std::chrono::milliseconds(300)));
   held.front().reset();
   EXPECT_EQ(waiting.read_response().status, 200u);
 }

@@ -26,8 +26,13 @@ inline os::InputRecord mouse(std::uint32_t flags, std::int32_t dx = 0, std::int3
                              std::int32_t mouse_data = 0) {
   return {os::InputRecord::Type::mouse, dx, dy, mouse_data, 0, 0, flags, 0, 0};
 }
+// A virtual key's event with the scan code of the simulated (US) keyboard layout, without its
+// E0 prefix; `flags` as sent, the extended-key flag included.
 inline os::InputRecord key(std::uint16_t vk, std::uint32_t flags) {
-  return {os::InputRecord::Type::keyboard, 0, 0, 0, vk, 0, flags, 0, 0};
+  static const auto layout = sim::us_keyboard_layout();
+  const auto found = layout.find(vk);
+  const std::uint16_t scan = found == layout.end() ? 0 : static_cast<std::uint16_t>(found->second & 0xFF);
+  return {os::InputRecord::Type::keyboard, 0, 0, 0, vk, scan, flags, 0, 0};
 }
 inline os::InputRecord unit(char16_t scan, std::uint32_t flags) {
   return {os::InputRecord::Type::keyboard, 0, 0, 0, 0, static_cast<std::uint16_t>(scan), flags, 0, 0};
@@ -46,9 +51,12 @@ inline sim::SimEvent slept(std::uint32_t milliseconds) {
   return sim::SimEvent::sleep(milliseconds);
 }
 
-// The key down and up events of a virtual key, and of a Unicode unit.
+// The key down and up events of a virtual key, of an extended one, and of a Unicode unit.
 inline std::vector<sim::SimEvent> tap(std::uint16_t vk) {
   return {sent(key(vk, 0)), sent(key(vk, 2))};
+}
+inline std::vector<sim::SimEvent> tap_extended(std::uint16_t vk) {
+  return {sent(key(vk, 1)), sent(key(vk, 3))};
 }
 inline std::vector<sim::SimEvent> typed(char16_t scan) {
   return {sent(unit(scan, 4)), sent(unit(scan, 6))};

@@ -26,31 +26,31 @@ TEST_F(KeysTest, KeysAreSentAsVirtualKeysOrTypedAsText) {
       {"7", tap(0x37), R"({"key":"7","native":true,"ok":true})"},
       {"ctrl", tap(0x11), R"({"key":"ctrl","native":true,"ok":true})"},
       {"Esc", tap(0x1B), R"({"key":"Esc","native":true,"ok":true})"},
-      {"cmd", tap(0x5B), R"({"key":"cmd","native":true,"ok":true})"},
-      {"pagedown", tap(0x22), R"({"key":"pagedown","native":true,"ok":true})"},
+      {"cmd", tap_extended(0x5B), R"({"key":"cmd","native":true,"ok":true})"},
+      {"pagedown", tap_extended(0x22), R"({"key":"pagedown","native":true,"ok":true})"},
       {"F5", tap(0x74), R"({"key":"F5","native":true,"ok":true})"},
       {"tab", tap(0x09), R"({"key":"tab","native":true,"ok":true})"},
       {"escape", tap(0x1B), R"({"key":"escape","native":true,"ok":true})"},
-      {"delete", tap(0x2E), R"({"key":"delete","native":true,"ok":true})"},
+      {"delete", tap_extended(0x2E), R"({"key":"delete","native":true,"ok":true})"},
       {"control", tap(0x11), R"({"key":"control","native":true,"ok":true})"},
-      {"meta", tap(0x5B), R"({"key":"meta","native":true,"ok":true})"},
-      {"win", tap(0x5B), R"({"key":"win","native":true,"ok":true})"},
-      {"up", tap(0x26), R"({"key":"up","native":true,"ok":true})"},
-      {"ArrowUp", tap(0x26), R"({"key":"ArrowUp","native":true,"ok":true})"},
-      {"down", tap(0x28), R"({"key":"down","native":true,"ok":true})"},
-      {"arrowdown", tap(0x28), R"({"key":"arrowdown","native":true,"ok":true})"},
-      {"left", tap(0x25), R"({"key":"left","native":true,"ok":true})"},
-      {"arrowleft", tap(0x25), R"({"key":"arrowleft","native":true,"ok":true})"},
-      {"right", tap(0x27), R"({"key":"right","native":true,"ok":true})"},
-      {"arrowright", tap(0x27), R"({"key":"arrowright","native":true,"ok":true})"},
-      {"pageup", tap(0x21), R"({"key":"pageup","native":true,"ok":true})"},
+      {"meta", tap_extended(0x5B), R"({"key":"meta","native":true,"ok":true})"},
+      {"win", tap_extended(0x5B), R"({"key":"win","native":true,"ok":true})"},
+      {"up", tap_extended(0x26), R"({"key":"up","native":true,"ok":true})"},
+      {"ArrowUp", tap_extended(0x26), R"({"key":"ArrowUp","native":true,"ok":true})"},
+      {"down", tap_extended(0x28), R"({"key":"down","native":true,"ok":true})"},
+      {"arrowdown", tap_extended(0x28), R"({"key":"arrowdown","native":true,"ok":true})"},
+      {"left", tap_extended(0x25), R"({"key":"left","native":true,"ok":true})"},
+      {"arrowleft", tap_extended(0x25), R"({"key":"arrowleft","native":true,"ok":true})"},
+      {"right", tap_extended(0x27), R"({"key":"right","native":true,"ok":true})"},
+      {"arrowright", tap_extended(0x27), R"({"key":"arrowright","native":true,"ok":true})"},
+      {"pageup", tap_extended(0x21), R"({"key":"pageup","native":true,"ok":true})"},
       {"space", tap(0x20), R"({"key":"space","native":true,"ok":true})"},
       {"Ctrl + Shift + T",
        {sent(key(0x11, 0)), sent(key(0x10, 0)), sent(key(0x54, 0)), sent(key(0x54, 2)), sent(key(0x10, 2)),
         sent(key(0x11, 2))},
        R"({"chord":true,"key":"Ctrl + Shift + T","native":true,"ok":true})"},
       {"ctrl+ctrl+del",
-       {sent(key(0x11, 0)), sent(key(0x11, 0)), sent(key(0x2E, 0)), sent(key(0x2E, 2)), sent(key(0x11, 2)),
+       {sent(key(0x11, 0)), sent(key(0x11, 0)), sent(key(0x2E, 1)), sent(key(0x2E, 3)), sent(key(0x11, 2)),
         sent(key(0x11, 2))},
        R"({"chord":true,"key":"ctrl+ctrl+del","native":true,"ok":true})"},
       {"alt+f4",
@@ -66,6 +66,51 @@ TEST_F(KeysTest, KeysAreSentAsVirtualKeysOrTypedAsText) {
     EXPECT_EQ(body(press_key(platform_, c.key)), c.reply) << c.key;
     EXPECT_EQ(log(), c.events) << c.key;
   }
+}
+
+// Every key of the key table goes out with the low byte of its mapped scan code; the extended
+// ones, and only they, with KEYEVENTF_EXTENDEDKEY (1) on both events.
+TEST_F(KeysTest, KeyEventsCarryTheScanCodeAndExtendedKeysTheirFlag) {
+  struct Case {
+    std::string key;
+    std::uint16_t vk;
+    std::uint16_t scan;
+    bool extended;
+  };
+  const Case cases[] = {
+      {"enter", 0x0D, 0x1C, false},     {"tab", 0x09, 0x0F, false},     {"esc", 0x1B, 0x01, false},
+      {"backspace", 0x08, 0x0E, false}, {"delete", 0x2E, 0x53, true},   {"ctrl", 0x11, 0x1D, false},
+      {"shift", 0x10, 0x2A, false},     {"alt", 0x12, 0x38, false},     {"win", 0x5B, 0x5B, true},
+      {"up", 0x26, 0x48, true},         {"down", 0x28, 0x50, true},     {"left", 0x25, 0x4B, true},
+      {"right", 0x27, 0x4D, true},      {"home", 0x24, 0x47, true},     {"end", 0x23, 0x4F, true},
+      {"pageup", 0x21, 0x49, true},     {"pagedown", 0x22, 0x51, true}, {"f4", 0x73, 0x3E, false},
+      {"f5", 0x74, 0x3F, false},        {"space", 0x20, 0x39, false},   {"q", 0x51, 0x10, false},
+      {"a", 0x41, 0x1E, false},         {"m", 0x4D, 0x32, false},       {"1", 0x31, 0x02, false},
+      {"0", 0x30, 0x0B, false},
+  };
+  for (const Case& c : cases) {
+    desktop().input.log.clear();
+    ASSERT_TRUE(press_key(platform_, c.key)) << c.key;
+    const std::uint32_t extended = c.extended ? 1 : 0;
+    const os::InputRecord down{os::InputRecord::Type::keyboard, 0, 0, 0, c.vk, c.scan, extended, 0, 0};
+    const os::InputRecord up{os::InputRecord::Type::keyboard, 0, 0, 0, c.vk, c.scan, extended | 2, 0, 0};
+    EXPECT_EQ(log(), (Events{sent(down), sent(up)})) << c.key;
+  }
+}
+
+// The flag follows the key, not the layout's answer: a layout that maps Left without its E0
+// prefix, or Home to nothing, still sends them as extended keys, and Shift stays a plain key.
+TEST_F(KeysTest, TheExtendedFlagDoesNotDependOnTheMappedPrefix) {
+  desktop().input.keyboard_layout[0x25] = 0x4B;
+  desktop().input.keyboard_layout.erase(0x24);
+  auto record = [](std::uint16_t vk, std::uint16_t scan, std::uint32_t flags) {
+    return os::InputRecord{os::InputRecord::Type::keyboard, 0, 0, 0, vk, scan, flags, 0, 0};
+  };
+  ASSERT_TRUE(press_key(platform_, "shift+left"));
+  ASSERT_TRUE(press_key(platform_, "home"));
+  EXPECT_EQ(log(),
+            (Events{sent(record(0x10, 0x2A, 0)), sent(record(0x25, 0x4B, 1)), sent(record(0x25, 0x4B, 3)),
+                    sent(record(0x10, 0x2A, 2)), sent(record(0x24, 0, 1)), sent(record(0x24, 0, 3))}));
 }
 
 TEST_F(KeysTest, UnsupportedKeysAndChordsSendNothing) {

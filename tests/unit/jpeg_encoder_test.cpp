@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
-#include <jpeglib.h>
-
 #include "capture/image/libjpeg_compress.h"
+#include "capture_image_checks.h"
 
 namespace sh {
 namespace {
@@ -85,39 +83,13 @@ JpegHeader read_header(const std::vector<std::uint8_t>& jpeg) {
   return header;
 }
 
-struct DecodedImage {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-DecodedImage decode(const std::vector<std::uint8_t>& jpeg) {
-  jpeg_decompress_struct codec{};
-  jpeg_error_mgr errors{};
-  codec.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&codec);
-  jpeg_mem_src(&codec, jpeg.data(), jpeg.size());
-  jpeg_read_header(&codec, TRUE);
-  codec.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&codec);
-  DecodedImage image{codec.output_width, codec.output_height,
-                     std::vector<std::uint8_t>(std::size_t{codec.output_width} * codec.output_height * 3)};
-  while (codec.output_scanline < codec.output_height) {
-    JSAMPROW row = image.rgb.data() + std::size_t{codec.output_scanline} * codec.output_width * 3;
-    jpeg_read_scanlines(&codec, &row, 1);
-  }
-  jpeg_finish_decompress(&codec);
-  jpeg_destroy_decompress(&codec);
-  return image;
-}
-
 TEST(EncodeJpeg, DecodesBackToTheImage) {
   const auto bgrx = gradient_bgrx(64, 48);
   const auto capture = encode_jpeg(bgrx_view(bgrx, 64, 48), std::nullopt, 100);
   ASSERT_TRUE(capture.has_value()) << capture.error();
   EXPECT_EQ(capture->encoded_width, 64u);
   EXPECT_EQ(capture->encoded_height, 48u);
-  const DecodedImage decoded = decode(capture->jpeg);
+  const testing::DecodedJpeg decoded = testing::decode_jpeg(capture->jpeg);
   ASSERT_EQ(decoded.width, 64u);
   ASSERT_EQ(decoded.height, 48u);
   const std::vector<std::uint8_t> rgb = bgra_to_rgb(bgrx);
@@ -249,10 +221,10 @@ TEST(EncodeJpeg, DecodesLikeOneCompressionOfTheWholeImageWhenEncodedInStrips) {
   ASSERT_TRUE(capture.has_value()) << capture.error();
   std::vector<std::uint8_t> whole;
   ASSERT_TRUE(compress_jpeg(bgrx_view(bgrx, width, height), 85, whole).has_value());
-  const DecodedImage decoded = decode(capture->jpeg);
+  const testing::DecodedJpeg decoded = testing::decode_jpeg(capture->jpeg);
   EXPECT_EQ(decoded.width, width);
   EXPECT_EQ(decoded.height, height);
-  EXPECT_TRUE(decoded.rgb == decode(whole).rgb);
+  EXPECT_TRUE(decoded.rgb == testing::decode_jpeg(whole).rgb);
 }
 
 TEST(EncodeJpeg, ReportsLibjpegsOwnDescriptionOfAFailure) {

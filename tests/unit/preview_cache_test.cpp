@@ -110,6 +110,17 @@ TEST_F(PreviewCacheTest, ChangedImagesAreBroadcastAndForcedCapturesIgnoreTheInte
   EXPECT_FALSE(receiver->try_receive().value);
 }
 
+// A stream sends every preview as stored, even a forced capture of an image it already holds.
+TEST_F(PreviewCacheTest, AForcedCaptureForAStreamIsTheStoredObject) {
+  poll();
+  const auto repeated = cache_.forced_stored_preview();
+  ASSERT_TRUE(repeated) << repeated.error();
+  EXPECT_EQ(identity(**repeated), std::make_tuple(1u, kStartMs, false));
+  EXPECT_EQ(captures_, 2);
+  fail_ = true;
+  EXPECT_EQ(cache_.forced_stored_preview().error(), "Capture failed");
+}
+
 TEST_F(PreviewCacheTest, RefresherCapturesOnlyWhileAViewerIsActiveAndWakesEveryHalfInterval) {
   // No viewer yet: nothing is captured, and the next round is half the default interval away.
   EXPECT_EQ(cache_.refresh(clock_.monotonic_time()), milliseconds(62));

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "common/compact_json.h"
 #include "common/unix_time.h"
 #include "helper/background_loop.h"
 #include "helper/command_line.h"
@@ -136,6 +137,20 @@ TEST_F(StatusFileTest, RefresherRoundSurvivesAnUnwritablePlace) {
   std::ofstream(root_ / "file") << "x";
   StatusRefresher refresher(process_, clock_, root_ / "file" / "status.json", StatusInfo{});
   EXPECT_EQ(refresher.refresh(std::chrono::seconds(5)), std::chrono::seconds(7));
+}
+
+// /healthz writes the constant members once: its text must stay the status object's, written
+// compactly, with the time of each request.
+TEST_F(StatusFileTest, StatusTextIsTheCompactStatusObjectStampedAtEachCall) {
+  for (const StatusInfo& info :
+       {StatusInfo{4100, 1767225600123, 49152, "C:\\helper\\\"x\".exe"}, StatusInfo{1, 0, 1, std::nullopt}}) {
+    const StatusText text(clock_, info);
+    EXPECT_EQ(text.now(), to_compact_json(status_json(clock_, info)));
+    const std::int64_t before = unix_time_ms(clock_);
+    clock_.advance(std::chrono::milliseconds(1500));
+    EXPECT_EQ(text.now(), to_compact_json(status_json(clock_, info)));
+    EXPECT_EQ(nlohmann::json::parse(text.now())["updatedAt"], before + 1500);
+  }
 }
 
 TEST_F(StatusFileTest, ReportsAMissingBinaryAsNull) {

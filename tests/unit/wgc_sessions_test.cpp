@@ -144,9 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "Unsupported WGC color format Rgba16F; expected Bgra8"},
         CallbackFailureCase{
             "Map",
-            Delivery{.map_error =
-                         os::GraphicsCaptureError{
-                             "Map", {0x887A0005, true, "The GPU device instance has been suspended.\r\n"}}},
+            Delivery{.map_error = os::FailedCall{"Map",
+                                                 {0x887A0005, true,
+                                                  "The GPU device instance has been suspended.\r\n"}}},
             "Failed to map WGC frame buffer: Map: The GPU device instance has been suspended. (0x887A0005)"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,28 +1,14 @@
 """Screenshots under Wine: WGC and DXGI are unavailable there, so every capture ends with GDI,
 whose pixels are the fixture's windows in their known colours at their /windows bounds."""
 
-import base64
-import io
 import unittest
 
-from PIL import Image
-
+from image_checks import GREEN, RED, decode, near
 from wine_harness import FixtureHelperTestCase
 
-RED = (255, 0, 0)
-GREEN = (0, 255, 0)
 # What Wine forces: WGC cannot start (its classes are not registered) and DXGI duplication is not
 # implemented, so the single monitor is copied by GDI with both failures recorded.
 FORCED_CHAIN = "monitor_gdi_region_monitor_wgc_failed_to_initialize_wgc_monitor_monitor_dxgi_dxgi_init"
-
-
-def decode(reply):
-    image = Image.open(io.BytesIO(base64.b64decode(reply["base64"])))
-    return image.convert("RGB")
-
-
-def near(actual, expected, tolerance=24):
-    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
 
 
 class CaptureTest(FixtureHelperTestCase):

@@ -9,8 +9,13 @@ from wine_harness import FixtureHelperTestCase
 RED_POINTS = [(150, 130), (300, 250), (480, 390)]
 EDIT_POINT = (700, 135)
 VK_RETURN = 0x0D
+VK_SHIFT = 0x10
 VK_CONTROL = 0x11
+VK_HOME = 0x24
+VK_LEFT = 0x25
+VK_DELETE = 0x2E
 VK_A = 0x41
+VK_LSHIFT = 0xA0
 TYPED_TEXT = "Hi é中😀!"
 
 
@@ -149,6 +154,25 @@ class InputTest(FixtureHelperTestCase):
         mark = self.fixture.mark()
         self.post_ok("/press-key", {"key": "ctrl+v"})
         self.fixture.wait_for_event(is_edit_text("keep me"), after=mark, what="the clipboard's text pasted back")
+
+    def test_keys_reach_the_system_with_scan_codes_and_the_extended_flag(self):
+        """The keyboard hook sees each key with its scan code, the navigation keys as extended keys
+        (not the keypad's), and shift+left selects: the Edit's "xyz" becomes "xya", then "ya"."""
+        self.focus_edit_with_text("xyz")
+        mark = self.fixture.mark()
+        for key in ("shift+left", "a", "home", "delete"):
+            self.post_ok("/press-key", {"key": key})
+        self.fixture.wait_for_event(is_edit_text("ya"), after=mark, what="shift+left, a, home, delete")
+        self.fixture.wait_for_event(lambda event: event.get("event") == "hook_key" and event["vk"] == VK_DELETE and
+                                    event["message"] == "keyup", after=mark, what="delete released")
+        keys = [(event["message"], VK_SHIFT if event["vk"] == VK_LSHIFT else event["vk"], event["scan"],
+                 event["extended"], event["injected"])
+                for event in self.fixture.events_since(mark) if event.get("event") == "hook_key"]
+        self.assertEqual(keys, [("keydown", VK_SHIFT, 0x2A, 0, 1), ("keydown", VK_LEFT, 0x4B, 1, 1),
+                                ("keyup", VK_LEFT, 0x4B, 1, 1), ("keyup", VK_SHIFT, 0x2A, 0, 1),
+                                ("keydown", VK_A, 0x1E, 0, 1), ("keyup", VK_A, 0x1E, 0, 1),
+                                ("keydown", VK_HOME, 0x47, 1, 1), ("keyup", VK_HOME, 0x47, 1, 1),
+                                ("keydown", VK_DELETE, 0x53, 1, 1), ("keyup", VK_DELETE, 0x53, 1, 1)])
 
     def test_unsupported_keys_are_reported(self):
         reply = self.helper.post_json("/press-key", {"key": "ctrl+f12"})

@@ -86,15 +86,16 @@ def wait_until(condition, timeout, what, interval=0.05):
         time.sleep(interval)
 
 
-class VirtualDisplay:
-    """An Xvfb server on a display number it picks itself; ready once the number is known."""
+class XServer:
+    """An X server started with `-displayfd`: it picks its display number itself and is ready
+    once it has written it. `command` is the server and its arguments, without `-displayfd`."""
 
-    def __init__(self, life_limit_s, timeout=30):
+    def __init__(self, command, life_limit_s, timeout=30):
+        self.program = Path(command[0]).name
         read_end, write_end = os.pipe()
         try:
             self.process = subprocess.Popen(
-                ["timeout", str(life_limit_s), "Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN,
-                 "-nolisten", "tcp"],
+                ["timeout", str(life_limit_s), command[0], "-displayfd", str(write_end), *command[1:]],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=subprocess.DEVNULL)
         finally:
@@ -109,8 +110,8 @@ class VirtualDisplay:
         self.name = f":{self.number}"
 
     def _read_display_number(self, read_end, timeout):
-        # Xvfb writes the number once it accepts connections, and closes nothing: read up to
-        # the line break.
+        # The server writes the number once it accepts connections, and closes nothing: read up
+        # to the line break.
         os.set_blocking(read_end, False)
         text = b""
 
@@ -119,10 +120,10 @@ class VirtualDisplay:
             with contextlib.suppress(BlockingIOError):
                 text += os.read(read_end, 64)
             if self.process.poll() is not None:
-                raise RuntimeError(f"Xvfb exited with code {self.process.returncode}")
+                raise RuntimeError(f"{self.program} exited with code {self.process.returncode}")
             return b"\n" in text
 
-        wait_until(number_written, timeout, "Xvfb to pick a display")
+        wait_until(number_written, timeout, f"{self.program} to pick a display")
         return int(text.split(b"\n")[0])
 
     def stop(self):
@@ -133,6 +134,72 @@ class VirtualDisplay:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+
+
+class VirtualDisplay(XServer):
+    """An Xvfb server: one 1920 x 1080 monitor."""
+
+    def __init__(self, life_limit_s, folder=None, timeout=30):
+        super().__init__(["Xvfb", "-screen", "0", SCREEN, "-nolisten", "tcp"], life_limit_s, timeout)
+
+
+# Two dummy screens joined by Xinerama: the second stands right of the first.
+TWO_MONITOR_SIZES = ((1920, 1080), (1280, 1024))
+# The screen of one dummy device. 32 MiB of video memory hold the larger screen; the wide sync
+# ranges admit every mode the driver offers.
+_DUMMY_SCREEN = """
+Section "Device"
+  Identifier "device{index}"
+  Driver "dummy"
+  VideoRam 32768
+EndSection
+Section "Monitor"
+  Identifier "monitor{index}"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen{index}"
+  Device "device{index}"
+  Monitor "monitor{index}"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual {width} {height}
+  EndSubSection
+EndSection
+"""
+
+
+def two_monitor_xorg_config():
+    """The Xorg configuration of TWO_MONITOR_SIZES: no input devices are looked for (there are
+    none), and the screens are laid out left to right."""
+    screens = "".join(_DUMMY_SCREEN.format(index=i, width=w, height=h) for i, (w, h) in enumerate(TWO_MONITOR_SIZES))
+    return ('Section "ServerFlags"\n  Option "Xinerama" "true"\n  Option "AutoAddDevices" "false"\n'
+            '  Option "AutoAddGPU" "false"\nEndSection\n' + screens +
+            'Section "ServerLayout"\n  Identifier "layout"\n  Screen 0 "screen0" 0 0\n'
+            '  Screen 1 "screen1" RightOf "screen0"\nEndSection\n')
+
+
+# What Wine needs to list both monitors of a TwoMonitorDisplay (as WineSession's `registry`):
+# with XVidMode its desktop process gives up while registering the second display adapter.
+TWO_MONITOR_REGISTRY = ((r"HKCU\Software\Wine\X11 Driver", "UseXVidMode", "N"),)
+
+
+class TwoMonitorDisplay(XServer):
+    """An Xorg server with the dummy video driver and two monitors side by side
+    (TWO_MONITOR_SIZES), its configuration and log in `folder`. The server binary is started
+    directly rather than through Debian's Xorg wrapper, which lets only console users start a
+    server: with the dummy driver Xorg needs no privileges, so any user can run it."""
+
+    XORG = "/usr/lib/xorg/Xorg"
+
+    def __init__(self, life_limit_s, folder, timeout=30):
+        config = Path(folder) / "xorg.conf"
+        config.write_text(two_monitor_xorg_config(), encoding="ascii")
+        program = self.XORG if os.access(self.XORG, os.X_OK) else "Xorg"
+        super().__init__([program, "-noreset", "-nolisten", "tcp", "-novtswitch", "-sharevts", "-config",
+                          str(config), "-logfile", str(Path(folder) / "xorg.log")], life_limit_s, timeout)
 
 
 def wine_environment(prefix, display):
@@ -146,9 +213,10 @@ def run_wine_tool(args, env, timeout):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def ensure_prefix_template(display):
-    """Makes the shared prefix template once (about 15 s); later calls return at once. A lock
-    keeps concurrent sessions from making it twice."""
+def ensure_prefix_template():
+    """Makes the shared prefix template once (about 15 s), in an Xvfb display of its own so that
+    every template is made alike whatever display a session uses; later calls return at once. A
+    lock keeps concurrent sessions from making it twice."""
     PREFIX_TEMPLATE.parent.mkdir(parents=True, exist_ok=True)
     with open(f"{PREFIX_TEMPLATE}.lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
@@ -156,11 +224,15 @@ def ensure_prefix_template(display):
             return
         staging = Path(f"{PREFIX_TEMPLATE}.staging")
         shutil.rmtree(staging, ignore_errors=True)
-        env = wine_environment(staging, display)
-        run_wine_tool(["wineboot", "-i"], env, 300)
-        # The product targets Windows 10; Wine reports Windows 7 otherwise.
-        run_wine_tool(["wine", "winecfg", "/v", "win10"], env, 120)
-        run_wine_tool(["wineserver", "-w"], env, 120)
+        display = VirtualDisplay(PROCESS_LIMIT_S)
+        try:
+            env = wine_environment(staging, display.name)
+            run_wine_tool(["wineboot", "-i"], env, 300)
+            # The product targets Windows 10; Wine reports Windows 7 otherwise.
+            run_wine_tool(["wine", "winecfg", "/v", "win10"], env, 120)
+            run_wine_tool(["wineserver", "-w"], env, 120)
+        finally:
+            display.stop()
         staging.rename(PREFIX_TEMPLATE)
 
 
@@ -295,22 +367,37 @@ class FixtureProcess:
 
 
 class WineSession:
-    """A virtual display, a private Wine prefix and the Windows processes started in them.
-    Programs and the display end after `process_limit_s` seconds at the latest (0: never)."""
+    """A display, a private Wine prefix and the Windows processes started in them. Programs and
+    the display end after `process_limit_s` seconds at the latest (0: never).
 
-    def __init__(self, process_limit_s=PROCESS_LIMIT_S):
+    `display_type` makes the X server: VirtualDisplay (one monitor) or TwoMonitorDisplay.
+    `registry` holds values written into the prefix before any program runs, as
+    (key, name, text) rows."""
+
+    def __init__(self, process_limit_s=PROCESS_LIMIT_S, display_type=None, registry=()):
         self.temp_dir = Path(tempfile.mkdtemp(prefix="wine-session-"))
         self.prefix = self.temp_dir / "prefix"
         self.processes = []
         self._launch_numbers = itertools.count()
         self.process_limit_s = process_limit_s
-        self.display = VirtualDisplay(process_limit_s)
+        self.display = None
         try:
-            ensure_prefix_template(self.display.name)
+            self.display = (display_type or VirtualDisplay)(process_limit_s, self.temp_dir)
+            ensure_prefix_template()
             subprocess.run(["cp", "-a", str(PREFIX_TEMPLATE), str(self.prefix)], check=True)
             self.env = wine_environment(self.prefix, self.display.name)
+            for key, name, text in registry:
+                run_wine_tool(["wine", "reg", "add", key, "/v", name, "/t", "REG_SZ", "/d", text, "/f"], self.env, 120)
+            if registry:
+                # Wine's desktop process, started by the first program, read its settings before
+                # the write: end the server (which saves the registry) so that everything starts
+                # afresh with them.
+                with contextlib.suppress(subprocess.CalledProcessError):  # already ended by itself
+                    run_wine_tool(["wineserver", "-k"], self.env, 60)
+                run_wine_tool(["wineserver", "-w"], self.env, 60)
         except Exception:
-            self.display.stop()
+            if self.display:
+                self.display.stop()
             shutil.rmtree(self.temp_dir, ignore_errors=True)
             raise
 
@@ -401,10 +488,11 @@ class WineSession:
         helper.wait_for_status(timeout)
         return helper
 
-    def start_fixture(self, timeout=60):
-        """Starts fixture-app.exe and waits for its ready line."""
+    def start_fixture(self, offset=(0, 0), timeout=60):
+        """Starts fixture-app.exe, its windows moved by `offset` from their usual places, and
+        waits for its ready line."""
         log_path = self.path(f"fixture-{len(self.processes)}.log")
-        process = self.spawn(fixture_app_exe(), ["--log", windows_path(log_path)])
+        process = self.spawn(fixture_app_exe(), ["--log", windows_path(log_path), "--offset", *offset])
         fixture = FixtureProcess(process, log_path)
         fixture.ready = fixture.wait_for_event(lambda event: event.get("event") == "ready", timeout=timeout,
                                                what="the fixture's ready line")
@@ -425,24 +513,27 @@ class WineSession:
 _module_sessions = {}
 
 
-def module_session(module):
-    """The Wine session shared by the test classes of one module; closed after the module."""
+def module_session(module, options):
+    """The Wine session shared by the test classes of one module, made with the `options` of
+    WineSession by the first; closed after the module."""
     if module not in _module_sessions:
-        _module_sessions[module] = WineSession()
+        _module_sessions[module] = WineSession(**options)
         unittest.addModuleCleanup(lambda: _module_sessions.pop(module).close())
     return _module_sessions[module]
 
 
 class WineTestCase(unittest.TestCase):
     """Gives each test class the Wine session of its module as `self.wine`. Processes started
-    through it live until the class ends."""
+    through it live until the class ends. `session_options` (the options of WineSession) make
+    the module's session; the first class of a module to start decides them."""
 
     wine = None
+    session_options = {}
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.wine = module_session(cls.__module__)
+        cls.wine = module_session(cls.__module__, cls.session_options)
         cls.addClassCleanup(cls.wine.kill_started_since, len(cls.wine.processes))
 
 

@@ -116,13 +116,9 @@ struct RecordLayout<PreviewRequest> {
 
 }  // namespace
 
-BodyRejection oversized_body_rejection() {
-  return BodyRejection{413, "Failed to buffer the request body: length limit exceeded"};
-}
-
 BodyRejection oversized_body_rejection(std::optional<std::string_view> content_type) {
   if (auto rejected = check_json_content_type(content_type)) return std::move(*rejected);
-  return oversized_body_rejection();
+  return BodyRejection{413, "Failed to buffer the request body: length limit exceeded"};
 }
 
 BodyRejection unreadable_body_rejection(std::optional<std::string_view> content_type,

@@ -66,7 +66,6 @@ std::expected<Record, BodyRejection> parse_json_body(std::optional<std::string_v
 // The rejection of a body longer than kMaxRequestBodyBytes, which the server stopped reading:
 // for a record, its content type's 415 comes first; else 413.
 BodyRejection oversized_body_rejection(std::optional<std::string_view> content_type);
-BodyRejection oversized_body_rejection();
 // The rejection of a body that could not be read (a malformed chunk, the end of the stream):
 // the content type's 415 first; else 400 with the failure's description.
 BodyRejection unreadable_body_rejection(std::optional<std::string_view> content_type,

@@ -167,7 +167,6 @@ class SimAutomationClient final : public os::AutomationClient {
 
  private:
   std::unique_ptr<os::AutomationElement> hand_out(std::uint32_t id) {
-    ++desktop_.automation.counters.elements_handed_out;
     return std::make_unique<SimAutomationElement>(desktop_, id);
   }
 

@@ -51,7 +51,6 @@ struct SimAutomationCounters {
   std::uint32_t uninitializations = 0;  // CoUninitialize calls
   std::int32_t live_automation_objects = 0;
   std::int32_t live_elements = 0;
-  std::uint32_t elements_handed_out = 0;
   std::uint32_t references_added = 0;  // AddRef calls
 };
 

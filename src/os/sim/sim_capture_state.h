@@ -70,14 +70,15 @@ struct SimGdiState {
 // One scripted answer of AcquireNextFrame, and for a frame, of the mapping that follows.
 struct SimAcquireOutcome {
   os::AcquireOutcome kind = os::AcquireOutcome::frame;
-  // frame: its size (0 x 0: the monitor's), BGRA pixels without padding (empty: painted from the
-  // windows), padding bytes after each mapped row, and an error that fails the mapping.
+  // frame: its size as mapped (0 x 0: the monitor's, in the panel's orientation), BGRA pixels
+  // without padding as mapped (empty: painted from the windows and turned to the panel's
+  // orientation), padding bytes after each mapped row, and an error that fails the mapping.
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> pixels;
   std::uint32_t row_padding = 0;
-  std::optional<os::DuplicationError> map_error;
-  os::DuplicationError error;  // when kind is error
+  std::optional<os::FailedCall> map_error;
+  os::FailedCall error;  // when kind is device_lost or error
 };
 
 // Desktop duplication: scripted outcomes, what the duplications were asked, and failure knobs.
@@ -86,8 +87,12 @@ struct SimDuplicationState {
   std::deque<SimAcquireOutcome> script;
   SimAcquireOutcome idle_outcome;  // a frame painted from the windows
 
+  // The rotation every duplication reports: the monitor's desktop image is the mapped image
+  // turned clockwise by it.
+  os::OutputRotation rotation = os::OutputRotation::identity;
+
   std::uint32_t open_failures = 0;  // the next n openings fail with `open_error`
-  os::DuplicationError open_error{"DuplicateOutput1", {0x80004001, true, "Not implemented"}};
+  os::FailedCall open_error{"DuplicateOutput1", {0x80004001, true, "Not implemented"}};
 
   std::vector<os::MonitorHandle> opened;  // the monitor of every opening that succeeded
   std::uint32_t open_attempts = 0;
@@ -107,7 +112,7 @@ struct SimCaptureDelivery {
   std::uint32_t height = 0;
   os::CapturePixelFormat format = os::CapturePixelFormat::bgra8;
   std::uint32_t row_padding = 0;  // bytes after each mapped row
-  std::optional<os::GraphicsCaptureError> map_error;
+  std::optional<os::FailedCall> map_error;
 };
 
 // What one session start asked for.
@@ -127,7 +132,7 @@ struct SimGraphicsCaptureState {
   std::vector<std::u16string> absent_properties;  // GraphicsCaptureSession properties missing
 
   std::uint32_t start_failures = 0;  // the next n starts fail with `start_error`
-  os::GraphicsCaptureError start_error{"CreateForMonitor", {0x80040154, true, "Class not registered"}};
+  os::FailedCall start_error{"CreateForMonitor", {0x80040154, true, "Class not registered"}};
   // The frames of each new session, in order; after the last, the screen stays unchanged.
   std::vector<SimCaptureDelivery> deliveries{SimCaptureDelivery{}};
 

@@ -39,37 +39,21 @@ void SimClock::sleep_ms(std::uint32_t milliseconds) {
     desktop_.input.record(SimEvent::sleep(milliseconds));
   }
   std::unique_lock lock(mutex_);
-  const os::MonotonicTime deadline = now_ + std::chrono::milliseconds(milliseconds);
-  if (sleeps_advance_time_) {
-    now_ = deadline;
-    changed_.notify_all();
-    await_rounds(lock);
-    return;
-  }
-  lock.unlock();
-  wait_virtual(deadline, nullptr);
+  now_ += std::chrono::milliseconds(milliseconds);
+  changed_.notify_all();
+  await_rounds(lock);
 }
 
 bool SimClock::wait_until(os::MonotonicTime deadline, std::stop_token stop) {
-  if (mode_ == Mode::virtual_time) return wait_virtual(deadline, &stop);
   std::unique_lock lock(mutex_);
-  const auto remaining = deadline - monotonic_time();
-  if (remaining > os::MonotonicTime::zero()) changed_.wait_for(lock, stop, remaining, [] { return false; });
-  return !stop.stop_requested();
-}
-
-bool SimClock::wait_virtual(os::MonotonicTime deadline, const std::stop_token* stop) {
-  std::unique_lock lock(mutex_);
+  if (mode_ == Mode::real_time) {
+    const auto remaining = deadline - monotonic_time();
+    if (remaining > os::MonotonicTime::zero()) changed_.wait_for(lock, stop, remaining, [] { return false; });
+    return !stop.stop_requested();
+  }
   ++waits_begun_;
   changed_.notify_all();
-  const auto due = [&] { return now_ >= deadline; };
-  bool reached = true;
-  if (stop != nullptr) {
-    reached = changed_.wait(lock, *stop, due);
-  } else {
-    changed_.wait(lock, due);
-  }
-  return reached;
+  return changed_.wait(lock, stop, [&] { return now_ >= deadline; });
 }
 
 void SimClock::advance(os::MonotonicTime by) {
@@ -111,11 +95,6 @@ void SimClock::await_rounds(std::unique_lock<std::mutex>& lock) {
   changed_.wait(lock, [&] {
     return rounds_running_ == 0 && (round_deadlines_.empty() || *round_deadlines_.begin() > now_);
   });
-}
-
-void SimClock::set_sleeps_advance_time(bool advance) {
-  std::lock_guard lock(mutex_);
-  sleeps_advance_time_ = advance;
 }
 
 bool SimClock::await_waits(std::uint64_t total) {

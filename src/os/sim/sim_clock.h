@@ -14,9 +14,8 @@ namespace sh::sim {
 //
 // Virtual time (tests): both clocks stand still until a test advances them or a sleep passes. A
 // sleep is written into the input log (so tests see each fixed delay among the events) and
-// advances time by its length at once, or, with `sleeps_advance_time` off, waits until other
-// threads have advanced time that far. `wait_until` never advances time: a background loop waits
-// for the test. The system time is a fixed instant plus the virtual time.
+// advances time by its length at once. `wait_until` never advances time: a background loop
+// waits for the test. The system time is a fixed instant plus the virtual time.
 //
 // Real time (the native executable, whose clients run on real time): the machine's clocks and
 // real waits.
@@ -35,10 +34,9 @@ class SimClock final : public os::Clock {
 
   // Virtual time: moves both clocks forward and wakes the waits that are due.
   void advance(os::MonotonicTime by);
-  void set_sleeps_advance_time(bool advance);
-  // Blocks, for at most 10 seconds of real time, until `total` waits (sleeps that do not advance
-  // time, and `wait_until`) have begun since the clock was made; false when they did not. Lets a
-  // test advance time once another thread has finished its round and waits again.
+  // Blocks, for at most 10 seconds of real time, until `total` calls of `wait_until` have begun
+  // since the clock was made; false when they did not. Lets a test advance time once another
+  // thread has finished its round and waits again.
   bool await_waits(std::uint64_t total);
 
   // For the simulated platform's own threads (capture sessions delivering frames), whose work
@@ -57,7 +55,6 @@ class SimClock final : public os::Clock {
   void end_round();
 
  private:
-  bool wait_virtual(os::MonotonicTime deadline, const std::stop_token* stop);
   // Virtual time: blocks until no round is due or running at the current time.
   void await_rounds(std::unique_lock<std::mutex>& lock);
 
@@ -67,7 +64,6 @@ class SimClock final : public os::Clock {
   std::condition_variable_any changed_;
   os::MonotonicTime now_{0};
   std::uint64_t waits_begun_ = 0;
-  bool sleeps_advance_time_ = true;
   std::multiset<os::MonotonicTime> round_deadlines_;  // of the threads waiting in wait_round
   std::uint32_t rounds_running_ = 0;
 };

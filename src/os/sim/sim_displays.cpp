@@ -40,4 +40,12 @@ Region SimDisplays::virtual_screen() {
   return Region{bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
+std::expected<void, OsError> SimDisplays::set_process_dpi_awareness_per_monitor_v2() {
+  std::lock_guard lock(desktop_.mutex);
+  SimWindowsState& state = desktop_.windows;
+  ++state.dpi_awareness_calls;
+  if (state.dpi_awareness_error) return std::unexpected(*state.dpi_awareness_error);
+  return {};
+}
+
 }  // namespace sh::sim

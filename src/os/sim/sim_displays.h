@@ -11,6 +11,7 @@ class SimDisplays final : public os::Displays {
   std::expected<std::vector<os::MonitorHandle>, OsError> enumerate_monitors() override;
   std::optional<os::MonitorInfo> monitor_info(os::MonitorHandle monitor) override;
   Region virtual_screen() override;
+  std::expected<void, OsError> set_process_dpi_awareness_per_monitor_v2() override;
 
  private:
   SimDesktop& desktop_;

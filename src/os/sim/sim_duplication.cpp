@@ -10,9 +10,8 @@
 namespace sh::sim {
 namespace {
 
-const os::DuplicationError kOutputNotFound{"EnumOutputs", {0x887A0002, true, "The object was not found."}};
-const os::DuplicationError kNoFrameHeld{"Map",
-                                        {0x887A0001, true, "The application made a call that is invalid."}};
+const os::FailedCall kOutputNotFound{"EnumOutputs", {0x887A0002, true, "The object was not found."}};
+const os::FailedCall kNoFrameHeld{"Map", {0x887A0001, true, "The application made a call that is invalid."}};
 
 const SimMonitor* find_monitor(const SimDesktop& desktop, os::MonitorHandle handle) {
   const auto& monitors = desktop.windows.monitors;
@@ -20,12 +19,51 @@ const SimMonitor* find_monitor(const SimDesktop& desktop, os::MonitorHandle hand
   return found == monitors.end() ? nullptr : &*found;
 }
 
-// A duplication that answers from the desktop's script. Once it has reported a lost access it
-// reports nothing else, as a real duplication does until it is recreated.
+// Where the pixel (x, y) of a desktop image of `width` x `height` lies in the image mapped for an
+// output turned by `rotation` (the desktop shows the mapped image turned clockwise by it).
+std::size_t mapped_offset(os::OutputRotation rotation, std::uint32_t width, std::uint32_t height,
+                          std::size_t x, std::size_t y) {
+  switch (rotation) {
+    case os::OutputRotation::rotate90:  // mapped height x width
+      return y * 4 + (width - 1 - x) * (std::size_t{height} * 4);
+    case os::OutputRotation::rotate180:
+      return (width - 1 - x) * 4 + (height - 1 - y) * (std::size_t{width} * 4);
+    case os::OutputRotation::rotate270:  // mapped height x width
+      return (height - 1 - y) * 4 + x * (std::size_t{height} * 4);
+    case os::OutputRotation::identity:
+      break;
+  }
+  return x * 4 + y * (std::size_t{width} * 4);
+}
+
+// The monitor's area painted from the windows, laid out as the output maps it: unpadded rows in
+// the panel's orientation.
+std::vector<std::uint8_t> painted_as_mapped(const SimDesktop& desktop, const Rect& area,
+                                            os::OutputRotation rotation) {
+  const auto width = static_cast<std::uint32_t>(area.right - area.left);
+  const auto height = static_cast<std::uint32_t>(area.bottom - area.top);
+  std::vector<std::uint8_t> desktop_image(std::size_t{width} * height * 4);
+  paint_screen(desktop, area, desktop_image.data(), width * 4);
+  std::vector<std::uint8_t> mapped(desktop_image.size());
+  for (std::size_t y = 0; y < height; ++y) {
+    for (std::size_t x = 0; x < width; ++x) {
+      std::memcpy(mapped.data() + mapped_offset(rotation, width, height, x, y),
+                  desktop_image.data() + (y * width + x) * 4, 4);
+    }
+  }
+  return mapped;
+}
+
+bool quarter_turn(os::OutputRotation rotation) {
+  return rotation == os::OutputRotation::rotate90 || rotation == os::OutputRotation::rotate270;
+}
+
+// A duplication that answers from the desktop's script. Once it has reported a lost access or
+// device it reports nothing else, as a real duplication does until it is recreated.
 class SimOutputDuplication final : public os::OutputDuplication {
  public:
   SimOutputDuplication(SimDesktop& desktop, SimClock& clock, os::MonitorHandle monitor)
-      : desktop_(desktop), clock_(clock), monitor_(monitor) {
+      : desktop_(desktop), clock_(clock), monitor_(monitor), rotation_(desktop.capture.duplication.rotation) {
     ++desktop_.capture.duplication.live_duplications;
   }
   ~SimOutputDuplication() override {
@@ -39,7 +77,7 @@ class SimOutputDuplication final : public os::OutputDuplication {
     return result;
   }
 
-  std::expected<os::MappedFrame, os::DuplicationError> map_frame() override {
+  std::expected<os::MappedFrame, os::FailedCall> map_frame() override {
     std::lock_guard lock(desktop_.mutex);
     ++desktop_.capture.duplication.maps;
     if (!frame_held_) return std::unexpected(kNoFrameHeld);
@@ -47,41 +85,57 @@ class SimOutputDuplication final : public os::OutputDuplication {
     return os::MappedFrame{mapped_.data(), row_pitch_, width_, height_};
   }
 
+  os::OutputRotation rotation() const override { return rotation_; }
+
  private:
   os::AcquireResult scripted_acquisition(std::uint32_t timeout_ms) {
     std::lock_guard lock(desktop_.mutex);
     SimDuplicationState& state = desktop_.capture.duplication;
     state.acquire_timeouts_ms.push_back(timeout_ms);
     if (std::exchange(frame_held_, false)) ++state.frames_released;
-    if (lost_) return {os::AcquireOutcome::access_lost, {}, {}};
-    SimAcquireOutcome next = state.idle_outcome;
-    if (!state.script.empty()) {
-      next = std::move(state.script.front());
-      state.script.pop_front();
-    }
-    if (next.kind == os::AcquireOutcome::frame) return hold_frame(std::move(next));
-    if (next.kind == os::AcquireOutcome::access_lost) lost_ = true;
-    return {next.kind, {}, std::move(next.error)};
+    if (lost_) return *lost_;
+    if (state.script.empty()) return answer(state.idle_outcome);
+    const SimAcquireOutcome next = std::move(state.script.front());
+    state.script.pop_front();
+    return answer(next);
+  }
+
+  // The idle outcome is read in place: its picture may be large, and is copied only into the
+  // mapping.
+  os::AcquireResult answer(const SimAcquireOutcome& next) {
+    if (next.kind == os::AcquireOutcome::frame) return hold_frame(next);
+    os::AcquireResult result{next.kind, {}, next.error};
+    if (next.kind == os::AcquireOutcome::access_lost || next.kind == os::AcquireOutcome::device_lost)
+      lost_ = result;
+    return result;
   }
 
   // Lays the frame's rows out as the mapping will show them, padding included.
-  os::AcquireResult hold_frame(SimAcquireOutcome frame) {
+  os::AcquireResult hold_frame(const SimAcquireOutcome& frame) {
     const SimMonitor* monitor = find_monitor(desktop_, monitor_);
     const Rect bounds = monitor == nullptr ? Rect{} : monitor->monitor;
-    width_ = frame.width != 0 ? frame.width : static_cast<std::uint32_t>(bounds.right - bounds.left);
-    height_ = frame.height != 0 ? frame.height : static_cast<std::uint32_t>(bounds.bottom - bounds.top);
+    // The desktop image's size; the panel's is the same turned.
+    auto desktop_width = static_cast<std::uint32_t>(bounds.right - bounds.left);
+    auto desktop_height = static_cast<std::uint32_t>(bounds.bottom - bounds.top);
+    if (frame.width != 0 || frame.height != 0) {
+      desktop_width = quarter_turn(rotation_) ? frame.height : frame.width;
+      desktop_height = quarter_turn(rotation_) ? frame.width : frame.height;
+    }
+    width_ = quarter_turn(rotation_) ? desktop_height : desktop_width;
+    height_ = quarter_turn(rotation_) ? desktop_width : desktop_height;
+    std::vector<std::uint8_t> painted;
+    if (frame.pixels.empty()) {
+      const Rect area{bounds.left, bounds.top, bounds.left + static_cast<std::int32_t>(desktop_width),
+                      bounds.top + static_cast<std::int32_t>(desktop_height)};
+      painted = painted_as_mapped(desktop_, area, rotation_);
+    }
+    const std::vector<std::uint8_t>& pixels = frame.pixels.empty() ? painted : frame.pixels;
     const std::size_t row_bytes = std::size_t{width_} * 4;
     row_pitch_ = static_cast<std::uint32_t>(row_bytes + frame.row_padding);
     mapped_.assign(std::size_t{row_pitch_} * height_, 0xEE);
-    if (frame.pixels.empty()) {
-      const Rect area{bounds.left, bounds.top, bounds.left + static_cast<std::int32_t>(width_),
-                      bounds.top + static_cast<std::int32_t>(height_)};
-      paint_screen(desktop_, area, mapped_.data(), row_pitch_);
-    } else {
-      for (std::size_t row = 0; row < height_; ++row)
-        std::memcpy(mapped_.data() + row * row_pitch_, frame.pixels.data() + row * row_bytes, row_bytes);
-    }
-    map_error_ = std::move(frame.map_error);
+    for (std::size_t row = 0; row < height_; ++row)
+      std::memcpy(mapped_.data() + row * row_pitch_, pixels.data() + row * row_bytes, row_bytes);
+    map_error_ = frame.map_error;
     frame_held_ = true;
     return {os::AcquireOutcome::frame, {width_, height_}, {}};
   }
@@ -89,18 +143,19 @@ class SimOutputDuplication final : public os::OutputDuplication {
   SimDesktop& desktop_;
   SimClock& clock_;
   os::MonitorHandle monitor_;
-  bool lost_ = false;
+  os::OutputRotation rotation_;
+  std::optional<os::AcquireResult> lost_;  // the lost access or device it keeps reporting
   bool frame_held_ = false;
   std::vector<std::uint8_t> mapped_;
   std::uint32_t row_pitch_ = 0;
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
-  std::optional<os::DuplicationError> map_error_;
+  std::optional<os::FailedCall> map_error_;
 };
 
 }  // namespace
 
-std::expected<std::unique_ptr<os::OutputDuplication>, os::DuplicationError> SimDuplication::open(
+std::expected<std::unique_ptr<os::OutputDuplication>, os::FailedCall> SimDuplication::open(
     os::MonitorHandle monitor) {
   std::lock_guard lock(desktop_.mutex);
   SimDuplicationState& state = desktop_.capture.duplication;

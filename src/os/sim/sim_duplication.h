@@ -11,7 +11,7 @@ namespace sh::sim {
 class SimDuplication final : public os::Duplication {
  public:
   SimDuplication(SimDesktop& desktop, SimClock& clock) : desktop_(desktop), clock_(clock) {}
-  std::expected<std::unique_ptr<os::OutputDuplication>, os::DuplicationError> open(
+  std::expected<std::unique_ptr<os::OutputDuplication>, os::FailedCall> open(
       os::MonitorHandle monitor) override;
 
  private:

@@ -10,7 +10,7 @@
 namespace sh::sim {
 namespace {
 
-const os::GraphicsCaptureError kNoSuchTarget{"CreateForWindow", {0x80070578, true, "Invalid window handle."}};
+const os::FailedCall kNoSuchTarget{"CreateForWindow", {0x80070578, true, "Invalid window handle."}};
 
 // The target's rectangle now; none when it is gone (or, for a window, hidden).
 std::optional<Rect> target_rect(const SimDesktop& desktop, const os::CaptureTarget& target) {
@@ -34,7 +34,7 @@ class SimArrivedFrame final : public os::ArrivedFrame {
   std::uint32_t width() const override { return width_; }
   std::uint32_t height() const override { return height_; }
   os::CapturePixelFormat pixel_format() const override { return delivery_.format; }
-  std::expected<os::MappedFrame, os::GraphicsCaptureError> map() override {
+  std::expected<os::MappedFrame, os::FailedCall> map() override {
     if (delivery_.map_error) return std::unexpected(*delivery_.map_error);
     return os::MappedFrame{rows_.data(), width_ * 4 + delivery_.row_padding, width_, height_};
   }
@@ -155,7 +155,7 @@ std::expected<bool, OsError> SimGraphicsCapture::is_capture_supported() {
   return state.capture_supported;
 }
 
-std::expected<std::unique_ptr<os::CaptureSession>, os::GraphicsCaptureError> SimGraphicsCapture::start(
+std::expected<std::unique_ptr<os::CaptureSession>, os::FailedCall> SimGraphicsCapture::start(
     os::CaptureTarget target, const os::CaptureSessionSettings& settings, os::CaptureFrameHandler on_frame) {
   std::lock_guard lock(desktop_.mutex);
   SimGraphicsCaptureState& state = desktop_.capture.graphics;

@@ -1,6 +1,7 @@
 #include "os/sim/sim_input.h"
 
 #include <mutex>
+#include <string_view>
 
 namespace sh::sim {
 namespace {
@@ -12,6 +13,27 @@ bool refuses_input(const SimInputState& state) {
 }
 
 }  // namespace
+
+std::map<std::uint16_t, std::uint16_t> us_keyboard_layout() {
+  std::map<std::uint16_t, std::uint16_t> layout{
+      {0x08, 0x0E},   {0x09, 0x0F},   {0x0D, 0x1C},   {0x10, 0x2A},   {0x11, 0x1D},   {0x12, 0x38},
+      {0x1B, 0x01},   {0x20, 0x39},   {0x21, 0xE049}, {0x22, 0xE051}, {0x23, 0xE04F}, {0x24, 0xE047},
+      {0x25, 0xE04B}, {0x26, 0xE048}, {0x27, 0xE04D}, {0x28, 0xE050}, {0x2D, 0xE052}, {0x2E, 0xE053},
+      {0x5B, 0xE05B}, {0x5C, 0xE05C}, {0x5D, 0xE05D}, {0x73, 0x3E},   {0x74, 0x3F},   {0xA0, 0x2A},
+      {0xA1, 0x36},   {0xA2, 0x1D},   {0xA3, 0xE01D}, {0xA4, 0x38},   {0xA5, 0xE038},
+  };
+  // The letter rows from scan code 0x10 on ('.' for the codes of other keys), and the digit row
+  // 1 to 9, then 0.
+  constexpr std::string_view kLetters = "QWERTYUIOP....ASDFGHJKL.....ZXCVBNM";
+  for (std::size_t i = 0; i < kLetters.size(); ++i) {
+    if (kLetters[i] != '.')
+      layout[static_cast<std::uint16_t>(kLetters[i])] = static_cast<std::uint16_t>(0x10 + i);
+  }
+  for (std::uint16_t digit = 1; digit <= 9; ++digit)
+    layout[static_cast<std::uint16_t>('0' + digit)] = static_cast<std::uint16_t>(digit + 1);
+  layout['0'] = 0x0B;
+  return layout;
+}
 
 std::uint32_t SimInput::send_input(const os::InputRecord& record) {
   std::lock_guard lock(desktop_.mutex);
@@ -32,6 +54,13 @@ bool SimInput::set_cursor_pos(std::int32_t x, std::int32_t y) {
     state.cursor_y = y;
   }
   return placed;
+}
+
+std::uint16_t SimInput::map_virtual_key_to_scan_code(std::uint16_t vk) {
+  std::lock_guard lock(desktop_.mutex);
+  const auto& layout = desktop_.input.keyboard_layout;
+  const auto found = layout.find(vk);
+  return found == layout.end() ? 0 : found->second;
 }
 
 }  // namespace sh::sim

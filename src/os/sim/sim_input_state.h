@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,10 @@ struct SimEvent {
   }
 };
 
+// What MapVirtualKeyW(vk, MAPVK_VK_TO_VSC_EX) answers with a US keyboard layout on Windows: scan
+// codes of set 1, extended keys with the 0xE0 prefix.
+std::map<std::uint16_t, std::uint16_t> us_keyboard_layout();
+
 // Pointer, keyboard and clipboard state with failure knobs.
 struct SimInputState {
   std::int32_t cursor_x = 0;
@@ -75,6 +80,9 @@ struct SimInputState {
     if (log.size() >= 2 * kLogWindow) log.erase(log.begin(), log.begin() + kLogWindow);
     log.push_back(std::move(event));
   }
+
+  // Scan codes by virtual key; a key missing from the map has none (0).
+  std::map<std::uint16_t, std::uint16_t> keyboard_layout = us_keyboard_layout();
 
   std::uint32_t inputs_sent = 0;               // SendInput calls so far
   std::optional<std::uint32_t> fail_input_at;  // the n-th SendInput call (1-based) inserts nothing

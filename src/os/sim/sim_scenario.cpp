@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <ranges>
 
+#include "os/sim/sim_capture_scenario.h"
 #include "os/sim/sim_scenario_reader.h"
 
 namespace sh::sim {
@@ -69,6 +70,13 @@ constexpr std::array kSections{
     ScenarioSection{"focus",
                     [](ScenarioReader& reader, const json& document, SimDesktop& desktop) {
                       desktop.windows.focus = reader.integer(document, "focus", desktop.windows.foreground);
+                    }},
+    ScenarioSection{"graphicsCapture",
+                    [](ScenarioReader& reader, const json& document, SimDesktop& desktop) {
+                      reader.nested(document, "graphicsCapture",
+                                    [&desktop](ScenarioReader& r, const json& section) {
+                                      read_graphics_capture(r, section, desktop.capture.graphics);
+                                    });
                     }},
 };
 

@@ -143,6 +143,23 @@ std::uint32_t ScenarioReader::color(const nlohmann::json& object, std::string_vi
   return written->size() == 7 ? 0xFF000000u | *parsed : *parsed;
 }
 
+std::string ScenarioReader::one_of(const nlohmann::json& object, std::string_view name,
+                                   std::initializer_list<std::string_view> names,
+                                   std::optional<std::string_view> fallback) {
+  const nlohmann::json* value = required(object, name, fallback.has_value());
+  if (value == nullptr) return std::string(fallback.value_or(""));
+  Scope scope(*this, name);
+  const std::string* written = value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
+  if (written != nullptr && std::ranges::find(names, std::string_view(*written)) != names.end())
+    return *written;
+  std::string listed;
+  for (const std::string_view choice : names) {
+    listed += (listed.empty() ? "\"" : ", \"") + std::string(choice) + "\"";
+  }
+  fail("expected one of " + listed);
+  return std::string(fallback.value_or(""));
+}
+
 void ScenarioReader::expect_object(const nlohmann::json& value,
                                    std::initializer_list<std::string_view> known) {
   if (!value.is_object()) return fail("expected an object");

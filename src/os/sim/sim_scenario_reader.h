@@ -40,6 +40,21 @@ class ScenarioReader {
   std::uint32_t color(const nlohmann::json& object, std::string_view name,
                       std::optional<std::uint32_t> fallback = std::nullopt);
 
+  // Text that must be one of `names`; returns it (the fallback when absent).
+  std::string one_of(const nlohmann::json& object, std::string_view name,
+                     std::initializer_list<std::string_view> names,
+                     std::optional<std::string_view> fallback = std::nullopt);
+
+  // Reads the member `name` (absent: nothing) with `read(reader, value)`, its problems reported
+  // under its path.
+  template <class Read>
+  void nested(const nlohmann::json& object, std::string_view name, Read read) {
+    const nlohmann::json* value = member(object, name);
+    if (value == nullptr) return;
+    Scope scope(*this, name);
+    read(*this, *value);
+  }
+
   // Reads every element of the array member `name` (absent: none) with `read(reader, element)`.
   template <class Read>
   void each(const nlohmann::json& object, std::string_view name, Read read) {

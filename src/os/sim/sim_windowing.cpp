@@ -51,6 +51,16 @@ void collect_descendants(const SimWindowsState& state, os::WindowHandle parent,
   }
 }
 
+// Records the call and makes the scripted changes due before it.
+void on_call(SimWindowsState& state, SimWindowsCall call) {
+  if (state.calls) state.calls->push_back(call);
+  while (!state.scripted_changes.empty() && state.scripted_changes.front().before == call) {
+    const auto change = std::move(state.scripted_changes.front().change);
+    state.scripted_changes.pop_front();
+    change(state);
+  }
+}
+
 void move_to_top(SimWindowsState& state, os::WindowHandle window) {
   const auto found = std::ranges::find(state.windows, window, &SimWindow::handle);
   std::rotate(state.windows.begin(), found, found + 1);
@@ -60,7 +70,8 @@ void move_to_top(SimWindowsState& state, os::WindowHandle window) {
 
 std::expected<std::vector<os::WindowHandle>, OsError> SimWindowing::enumerate_top_level() {
   std::lock_guard lock(desktop_.mutex);
-  const SimWindowsState& state = desktop_.windows;
+  SimWindowsState& state = desktop_.windows;
+  on_call(state, SimWindowsCall::enum_windows);
   if (state.enumerate_windows_error) return std::unexpected(*state.enumerate_windows_error);
   std::vector<os::WindowHandle> handles;
   for (const SimWindow& window : state.windows) {
@@ -108,12 +119,14 @@ std::uint32_t SimWindowing::window_process_id(os::WindowHandle window) {
 
 os::WindowHandle SimWindowing::foreground_window() {
   std::lock_guard lock(desktop_.mutex);
+  on_call(desktop_.windows, SimWindowsCall::get_foreground_window);
   return desktop_.windows.foreground;
 }
 
 bool SimWindowing::set_foreground_window(os::WindowHandle window) {
   std::lock_guard lock(desktop_.mutex);
   SimWindowsState& state = desktop_.windows;
+  on_call(state, SimWindowsCall::set_foreground_window);
   const SimWindow* found = state.find(window);
   if (found == nullptr || found->parent != 0 || state.set_foreground_refuses) return false;
   move_to_top(state, window);
@@ -124,6 +137,7 @@ bool SimWindowing::set_foreground_window(os::WindowHandle window) {
 
 void SimWindowing::show_window_async(os::WindowHandle window, std::int32_t show_command) {
   std::lock_guard lock(desktop_.mutex);
+  on_call(desktop_.windows, SimWindowsCall::show_window_async);
   desktop_.windows.show_calls.push_back(SimShowCall{window, show_command});
 }
 

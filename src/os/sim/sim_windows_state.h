@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +47,18 @@ struct SimVanishingWindow {
   std::uint32_t title_reads_before = 0;
 };
 
+// The window manager's calls around which a request's rules fix an order.
+enum class SimWindowsCall { enum_windows, get_foreground_window, show_window_async, set_foreground_window };
+
+struct SimWindowsState;
+
+// The desktop changing while a request runs (a window opening or closing, the foreground moving),
+// just before the first call of kind `before` once every earlier scripted change has happened.
+struct SimWindowsChange {
+  SimWindowsCall before = SimWindowsCall::enum_windows;
+  std::function<void(SimWindowsState&)> change;
+};
+
 // Windows, monitors, foreground and focus, and their failures. `windows` holds top-level windows
 // in z-order, topmost first; child windows (parent set) may stand anywhere in the list and are
 // never enumerated as top-level windows.
@@ -61,7 +75,13 @@ struct SimWindowsState {
   std::optional<OsError> enumerate_windows_error;  // EnumWindows fails with this
   std::optional<SimVanishingWindow> vanishing_window;
   bool enumerate_monitors_fails = false;
+  std::uint32_t dpi_awareness_calls = 0;       // SetProcessDpiAwarenessContext calls
+  std::optional<OsError> dpi_awareness_error;  // they fail with this
   bool set_foreground_refuses = false;
+
+  std::deque<SimWindowsChange> scripted_changes;  // in the order they happen
+  // The calls of SimWindowsCall's kinds in order, recorded while set (tests set it).
+  std::optional<std::vector<SimWindowsCall>> calls;
 
   SimWindow* find(os::WindowHandle handle) {
     const auto found = std::ranges::find(windows, handle, &SimWindow::handle);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "os/win32/win32_dpi_awareness.h"
 #include "os/win32/win32_process.h"
 
 namespace sh::win32 {
@@ -51,6 +52,12 @@ std::optional<os::MonitorInfo> Win32Displays::monitor_info(os::MonitorHandle mon
 Region Win32Displays::virtual_screen() {
   return Region{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                 GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+std::expected<void, OsError> Win32Displays::set_process_dpi_awareness_per_monitor_v2() {
+  const std::uint32_t error = set_process_per_monitor_aware_v2();
+  if (error == 0) return {};
+  return std::unexpected(last_error(error));
 }
 
 }  // namespace sh::win32

@@ -10,17 +10,14 @@
 #include <string>
 #include <utility>
 
+#include "os/win32/win32_dpi_awareness.h"
 #include "os/win32/win32_process.h"
+#include "os/win32/win32_staging_texture.h"
 
 namespace sh::win32 {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-
-os::DuplicationError call_failed(std::string call, HRESULT result) {
-  const auto code = static_cast<std::uint32_t>(result);
-  return {std::move(call), {code, true, format_system_message(code)}};
-}
 
 // Everything one duplication of one output needs, released in reverse order of declaration.
 struct DuplicationObjects {
@@ -30,9 +27,31 @@ struct DuplicationObjects {
   ComPtr<IDXGIOutputDuplication> duplication;
 };
 
+// How the duplication's description says the output turns the image.
+os::OutputRotation output_rotation(IDXGIOutputDuplication& duplication) {
+  DXGI_OUTDUPL_DESC description{};
+  duplication.GetDesc(&description);
+  switch (description.Rotation) {
+    case DXGI_MODE_ROTATION_ROTATE90:
+      return os::OutputRotation::rotate90;
+    case DXGI_MODE_ROTATION_ROTATE180:
+      return os::OutputRotation::rotate180;
+    case DXGI_MODE_ROTATION_ROTATE270:
+      return os::OutputRotation::rotate270;
+    default:
+      return os::OutputRotation::identity;
+  }
+}
+
+// A removed or reset device (a driver update or reset) ends the duplication like a lost access.
+bool device_lost(HRESULT result) {
+  return result == DXGI_ERROR_DEVICE_REMOVED || result == DXGI_ERROR_DEVICE_RESET;
+}
+
 class Win32OutputDuplication final : public os::OutputDuplication {
  public:
-  explicit Win32OutputDuplication(DuplicationObjects objects) : objects_(std::move(objects)) {}
+  explicit Win32OutputDuplication(DuplicationObjects objects)
+      : objects_(std::move(objects)), rotation_(output_rotation(*objects_.duplication.Get())) {}
   Win32OutputDuplication(const Win32OutputDuplication&) = delete;
   Win32OutputDuplication& operator=(const Win32OutputDuplication&) = delete;
   ~Win32OutputDuplication() override {
@@ -46,49 +65,37 @@ class Win32OutputDuplication final : public os::OutputDuplication {
     if (std::exchange(frame_held_, false)) {
       const HRESULT released = objects_.duplication->ReleaseFrame();
       if (released == DXGI_ERROR_ACCESS_LOST) return {os::AcquireOutcome::access_lost, {}, {}};
-      if (FAILED(released)) return {os::AcquireOutcome::error, {}, call_failed("ReleaseFrame", released)};
+      if (device_lost(released))
+        return {os::AcquireOutcome::device_lost, {}, failed_call("ReleaseFrame", released)};
+      if (FAILED(released)) return {os::AcquireOutcome::error, {}, failed_call("ReleaseFrame", released)};
     }
     DXGI_OUTDUPL_FRAME_INFO info{};
     ComPtr<IDXGIResource> resource;
     const HRESULT acquired = objects_.duplication->AcquireNextFrame(timeout_ms, &info, &resource);
     if (acquired == DXGI_ERROR_WAIT_TIMEOUT) return {os::AcquireOutcome::timeout, {}, {}};
     if (acquired == DXGI_ERROR_ACCESS_LOST) return {os::AcquireOutcome::access_lost, {}, {}};
-    if (FAILED(acquired)) return {os::AcquireOutcome::error, {}, call_failed("AcquireNextFrame", acquired)};
+    if (device_lost(acquired))
+      return {os::AcquireOutcome::device_lost, {}, failed_call("AcquireNextFrame", acquired)};
+    if (FAILED(acquired)) return {os::AcquireOutcome::error, {}, failed_call("AcquireNextFrame", acquired)};
     frame_held_ = true;
     const HRESULT texture = resource.As(&frame_texture_);
     if (FAILED(texture))
-      return {os::AcquireOutcome::error, {}, call_failed("QueryInterface(ID3D11Texture2D)", texture)};
+      return {os::AcquireOutcome::error, {}, failed_call("QueryInterface(ID3D11Texture2D)", texture)};
     D3D11_TEXTURE2D_DESC description{};
     frame_texture_->GetDesc(&description);
     return {os::AcquireOutcome::frame, {description.Width, description.Height}, {}};
   }
 
-  std::expected<os::MappedFrame, os::DuplicationError> map_frame() override {
-    if (!frame_texture_) return std::unexpected(call_failed("Map", DXGI_ERROR_INVALID_CALL));
+  std::expected<os::MappedFrame, os::FailedCall> map_frame() override {
+    if (!frame_texture_) return std::unexpected(failed_call("Map", DXGI_ERROR_INVALID_CALL));
     unmap();
-    D3D11_TEXTURE2D_DESC description{};
-    frame_texture_->GetDesc(&description);
-    D3D11_TEXTURE2D_DESC staging = description;
-    staging.MipLevels = 1;
-    staging.ArraySize = 1;
-    staging.SampleDesc = {1, 0};
-    staging.Usage = D3D11_USAGE_STAGING;
-    staging.BindFlags = 0;
-    staging.CPUAccessFlags = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
-    staging.MiscFlags = 0;
-    const HRESULT created = objects_.device->CreateTexture2D(&staging, nullptr, &staging_);
-    if (FAILED(created)) return std::unexpected(call_failed("CreateTexture2D", created));
-    objects_.context->CopyResource(staging_.Get(), frame_texture_.Get());
-    D3D11_MAPPED_SUBRESOURCE mapped{};
-    const HRESULT mapped_result = objects_.context->Map(staging_.Get(), 0, D3D11_MAP_READ_WRITE, 0, &mapped);
-    if (FAILED(mapped_result)) {
-      staging_.Reset();
-      return std::unexpected(call_failed("Map", mapped_result));
-    }
-    mapped_ = true;
-    return os::MappedFrame{static_cast<const std::uint8_t*>(mapped.pData), mapped.RowPitch, description.Width,
-                           description.Height};
+    auto mapped =
+        map_staging_copy(*objects_.device.Get(), *objects_.context.Get(), *frame_texture_.Get(), staging_);
+    mapped_ = mapped.has_value();
+    return mapped;
   }
+
+  os::OutputRotation rotation() const override { return rotation_; }
 
  private:
   void unmap() {
@@ -97,13 +104,14 @@ class Win32OutputDuplication final : public os::OutputDuplication {
   }
 
   DuplicationObjects objects_;
+  os::OutputRotation rotation_;
   ComPtr<ID3D11Texture2D> frame_texture_;  // the acquired frame while it is held
   ComPtr<ID3D11Texture2D> staging_;        // its CPU copy while it is mapped
   bool frame_held_ = false;
   bool mapped_ = false;
 };
 
-std::expected<void, os::DuplicationError> create_device(DuplicationObjects& objects) {
+std::expected<void, os::FailedCall> create_device(DuplicationObjects& objects) {
   static constexpr std::array kFeatureLevels{
       D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1, D3D_FEATURE_LEVEL_10_0,
       D3D_FEATURE_LEVEL_9_3,  D3D_FEATURE_LEVEL_9_2,  D3D_FEATURE_LEVEL_9_1};
@@ -111,55 +119,54 @@ std::expected<void, os::DuplicationError> create_device(DuplicationObjects& obje
   const HRESULT created = D3D11CreateDevice(
       nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, D3D11_CREATE_DEVICE_BGRA_SUPPORT, kFeatureLevels.data(),
       static_cast<UINT>(kFeatureLevels.size()), D3D11_SDK_VERSION, &objects.device, &level, &objects.context);
-  if (FAILED(created)) return std::unexpected(call_failed("D3D11CreateDevice", created));
+  if (FAILED(created)) return std::unexpected(failed_call("D3D11CreateDevice", created));
   if (level < D3D_FEATURE_LEVEL_11_0) {
     const std::string name = std::to_string((level >> 12) & 0xF) + "." + std::to_string((level >> 8) & 0xF);
-    return std::unexpected(os::DuplicationError{
-        "D3D11CreateDevice", {0, false, "Direct3D feature level " + name + " is below 11.0"}});
+    return std::unexpected(
+        os::FailedCall{"D3D11CreateDevice", {0, false, "Direct3D feature level " + name + " is below 11.0"}});
   }
   return {};
 }
 
 // The output of the device's adapter that shows `monitor`.
-std::expected<ComPtr<IDXGIOutput>, os::DuplicationError> find_output(ID3D11Device& device, HMONITOR monitor) {
+std::expected<ComPtr<IDXGIOutput>, os::FailedCall> find_output(ID3D11Device& device, HMONITOR monitor) {
   ComPtr<IDXGIDevice> dxgi_device;
   HRESULT result = device.QueryInterface(IID_PPV_ARGS(&dxgi_device));
-  if (FAILED(result)) return std::unexpected(call_failed("QueryInterface(IDXGIDevice)", result));
+  if (FAILED(result)) return std::unexpected(failed_call("QueryInterface(IDXGIDevice)", result));
   ComPtr<IDXGIAdapter> adapter;
   result = dxgi_device->GetAdapter(&adapter);
-  if (FAILED(result)) return std::unexpected(call_failed("GetAdapter", result));
+  if (FAILED(result)) return std::unexpected(failed_call("GetAdapter", result));
   for (UINT index = 0;; ++index) {
     ComPtr<IDXGIOutput> output;
     result = adapter->EnumOutputs(index, &output);
-    if (FAILED(result)) return std::unexpected(call_failed("EnumOutputs", result));
+    if (FAILED(result)) return std::unexpected(failed_call("EnumOutputs", result));
     DXGI_OUTPUT_DESC description{};
     result = output->GetDesc(&description);
-    if (FAILED(result)) return std::unexpected(call_failed("GetDesc", result));
+    if (FAILED(result)) return std::unexpected(failed_call("GetDesc", result));
     if (description.Monitor == monitor) return output;
   }
 }
 
 // Physical pixels from now on for the whole process; a process already DPI aware keeps its setting.
-std::expected<void, os::DuplicationError> become_per_monitor_dpi_aware() {
-  if (SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) return {};
-  const DWORD error = GetLastError();
-  if (error == ERROR_ACCESS_DENIED) return {};
-  return std::unexpected(os::DuplicationError{"SetProcessDpiAwarenessContext", last_error(error)});
+std::expected<void, os::FailedCall> become_per_monitor_dpi_aware() {
+  const std::uint32_t error = set_process_per_monitor_aware_v2();
+  if (error == 0 || error == ERROR_ACCESS_DENIED) return {};
+  return std::unexpected(os::FailedCall{"SetProcessDpiAwarenessContext", last_error(error)});
 }
 
-std::expected<void, os::DuplicationError> duplicate_output(DuplicationObjects& objects, IDXGIOutput& output) {
+std::expected<void, os::FailedCall> duplicate_output(DuplicationObjects& objects, IDXGIOutput& output) {
   HRESULT result = output.QueryInterface(IID_PPV_ARGS(&objects.output));
-  if (FAILED(result)) return std::unexpected(call_failed("QueryInterface(IDXGIOutput6)", result));
+  if (FAILED(result)) return std::unexpected(failed_call("QueryInterface(IDXGIOutput6)", result));
   const std::array kFormats{DXGI_FORMAT_B8G8R8A8_UNORM};
   result = objects.output->DuplicateOutput1(objects.device.Get(), 0, static_cast<UINT>(kFormats.size()),
                                             kFormats.data(), &objects.duplication);
-  if (FAILED(result)) return std::unexpected(call_failed("DuplicateOutput1", result));
+  if (FAILED(result)) return std::unexpected(failed_call("DuplicateOutput1", result));
   return {};
 }
 
 }  // namespace
 
-std::expected<std::unique_ptr<os::OutputDuplication>, os::DuplicationError> Win32Duplication::open(
+std::expected<std::unique_ptr<os::OutputDuplication>, os::FailedCall> Win32Duplication::open(
     os::MonitorHandle monitor) {
   DuplicationObjects objects;
   if (auto created = create_device(objects); !created) return std::unexpected(std::move(created.error()));

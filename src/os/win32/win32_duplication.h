@@ -8,7 +8,7 @@ namespace sh::win32 {
 // pointers; a frame still held or mapped is given back when the duplication ends.
 class Win32Duplication final : public os::Duplication {
  public:
-  std::expected<std::unique_ptr<os::OutputDuplication>, os::DuplicationError> open(
+  std::expected<std::unique_ptr<os::OutputDuplication>, os::FailedCall> open(
       os::MonitorHandle monitor) override;
 };
 

@@ -17,6 +17,7 @@
 
 #include "os/win32/win32_capture_abi.h"
 #include "os/win32/win32_process.h"
+#include "os/win32/win32_staging_texture.h"
 
 extern "C" HRESULT WINAPI CreateDirect3D11DeviceFromDXGIDevice(IDXGIDevice* dxgi_device,
                                                                IInspectable** device);
@@ -26,15 +27,6 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 namespace abi = capture_abi;
-
-os::GraphicsCaptureError call_failed(std::string call, HRESULT result) {
-  const auto code = static_cast<std::uint32_t>(result);
-  return {std::move(call), {code, true, format_system_message(code)}};
-}
-
-OsError hresult_error(HRESULT result) {
-  return call_failed({}, result).error;
-}
 
 // A Windows Runtime string for the length of a call.
 class HString {
@@ -74,17 +66,17 @@ HRESULT activation_factory(std::u16string_view runtime_class, ComPtr<Interface>&
                                 reinterpret_cast<void**>(factory.GetAddressOf()));
 }
 
-std::expected<bool, OsError> ask_api_information(
-    const std::function<HRESULT(abi::IApiInformationStatics&, boolean*)>& query) {
+// A yes-or-no question to the statics of `runtime_class`, asked in a multithreaded apartment.
+template <class Statics, class Query>
+std::expected<bool, OsError> ask_statics(std::u16string_view runtime_class, Query query) {
   const ScopedRuntime runtime;
-  ComPtr<abi::IApiInformationStatics> statics;
-  if (const HRESULT result = activation_factory(u"Windows.Foundation.Metadata.ApiInformation", statics);
-      FAILED(result))
-    return std::unexpected(hresult_error(result));
-  boolean present = 0;
-  if (const HRESULT result = query(*statics.Get(), &present); FAILED(result))
-    return std::unexpected(hresult_error(result));
-  return present != 0;
+  ComPtr<Statics> statics;
+  if (const HRESULT result = activation_factory(runtime_class, statics); FAILED(result))
+    return std::unexpected(failed_call({}, result).error);
+  boolean answer = 0;
+  if (const HRESULT result = query(*statics.Get(), &answer); FAILED(result))
+    return std::unexpected(failed_call({}, result).error);
+  return answer != 0;
 }
 
 // The texture of an arriving frame, copied into a staging texture and mapped on request.
@@ -104,25 +96,10 @@ class Win32ArrivedFrame final : public os::ArrivedFrame {
     return static_cast<os::CapturePixelFormat>(desc_.Format);
   }
 
-  std::expected<os::MappedFrame, os::GraphicsCaptureError> map() override {
-    D3D11_TEXTURE2D_DESC staging = desc_;
-    staging.MipLevels = 1;
-    staging.ArraySize = 1;
-    staging.SampleDesc = {1, 0};
-    staging.Usage = D3D11_USAGE_STAGING;
-    staging.BindFlags = 0;
-    staging.CPUAccessFlags = D3D11_CPU_ACCESS_READ | D3D11_CPU_ACCESS_WRITE;
-    staging.MiscFlags = 0;
-    if (const HRESULT result = device_.CreateTexture2D(&staging, nullptr, &staging_); FAILED(result))
-      return std::unexpected(call_failed("CreateTexture2D", result));
-    context_.CopyResource(staging_.Get(), texture_.Get());
-    D3D11_MAPPED_SUBRESOURCE mapped{};
-    if (const HRESULT result = context_.Map(staging_.Get(), 0, D3D11_MAP_READ_WRITE, 0, &mapped);
-        FAILED(result))
-      return std::unexpected(call_failed("Map", result));
-    mapped_ = true;
-    return os::MappedFrame{static_cast<const std::uint8_t*>(mapped.pData), mapped.RowPitch, desc_.Width,
-                           desc_.Height};
+  std::expected<os::MappedFrame, os::FailedCall> map() override {
+    auto mapped = map_staging_copy(device_, context_, *texture_.Get(), staging_);
+    mapped_ = mapped.has_value();
+    return mapped;
   }
 
  private:
@@ -227,53 +204,53 @@ struct CaptureObjects {
   }
 };
 
-std::expected<void, os::GraphicsCaptureError> create_dispatcher_queue(CaptureObjects& objects) {
+std::expected<void, os::FailedCall> create_dispatcher_queue(CaptureObjects& objects) {
   HMODULE messaging = LoadLibraryW(L"CoreMessaging.dll");
   if (messaging == nullptr)
-    return std::unexpected(call_failed("LoadLibraryW", HRESULT_FROM_WIN32(GetLastError())));
+    return std::unexpected(failed_call("LoadLibraryW", HRESULT_FROM_WIN32(GetLastError())));
   const auto create = reinterpret_cast<CreateDispatcherQueueControllerFunction>(
       reinterpret_cast<void*>(GetProcAddress(messaging, "CreateDispatcherQueueController")));
   if (create == nullptr)
-    return std::unexpected(call_failed("GetProcAddress", HRESULT_FROM_WIN32(GetLastError())));
+    return std::unexpected(failed_call("GetProcAddress", HRESULT_FROM_WIN32(GetLastError())));
   const DispatcherQueueOptions options{sizeof(DispatcherQueueOptions), DQTYPE_THREAD_CURRENT, DQTAT_COM_NONE};
   if (const HRESULT result = create(options, &objects.dispatcher_queue_controller); FAILED(result))
-    return std::unexpected(call_failed("CreateDispatcherQueueController", result));
+    return std::unexpected(failed_call("CreateDispatcherQueueController", result));
   return {};
 }
 
-std::expected<void, os::GraphicsCaptureError> create_device(CaptureState& state) {
+std::expected<void, os::FailedCall> create_device(CaptureState& state) {
   const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0};
   if (const HRESULT result =
           D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, D3D11_CREATE_DEVICE_BGRA_SUPPORT,
                             levels, 2, D3D11_SDK_VERSION, &state.device, nullptr, &state.context);
       FAILED(result))
-    return std::unexpected(call_failed("D3D11CreateDevice", result));
+    return std::unexpected(failed_call("D3D11CreateDevice", result));
   ComPtr<IDXGIDevice> dxgi_device;
   if (const HRESULT result = state.device.As(&dxgi_device); FAILED(result))
-    return std::unexpected(call_failed("QueryInterface(IDXGIDevice)", result));
+    return std::unexpected(failed_call("QueryInterface(IDXGIDevice)", result));
   ComPtr<IInspectable> runtime_device;
   if (const HRESULT result = CreateDirect3D11DeviceFromDXGIDevice(dxgi_device.Get(), &runtime_device);
       FAILED(result))
-    return std::unexpected(call_failed("CreateDirect3D11DeviceFromDXGIDevice", result));
+    return std::unexpected(failed_call("CreateDirect3D11DeviceFromDXGIDevice", result));
   if (const HRESULT result = runtime_device.As(&state.runtime_device); FAILED(result))
-    return std::unexpected(call_failed("QueryInterface(IDirect3DDevice)", result));
+    return std::unexpected(failed_call("QueryInterface(IDirect3DDevice)", result));
   return {};
 }
 
-std::expected<void, os::GraphicsCaptureError> create_item(os::CaptureTarget target, CaptureObjects& objects) {
+std::expected<void, os::FailedCall> create_item(os::CaptureTarget target, CaptureObjects& objects) {
   ComPtr<abi::IGraphicsCaptureItemInterop> interop;
   if (const HRESULT result = activation_factory(u"Windows.Graphics.Capture.GraphicsCaptureItem", interop);
       FAILED(result))
-    return std::unexpected(call_failed("RoGetActivationFactory(GraphicsCaptureItem)", result));
+    return std::unexpected(failed_call("RoGetActivationFactory(GraphicsCaptureItem)", result));
   void** item = reinterpret_cast<void**>(objects.item.GetAddressOf());
   if (target.kind == os::CaptureTarget::Kind::window) {
     const HRESULT result = interop->CreateForWindow(reinterpret_cast<HWND>(target.handle),
                                                     __uuidof(abi::IGraphicsCaptureItem), item);
-    if (FAILED(result)) return std::unexpected(call_failed("CreateForWindow", result));
+    if (FAILED(result)) return std::unexpected(failed_call("CreateForWindow", result));
   } else {
     const HRESULT result = interop->CreateForMonitor(reinterpret_cast<HMONITOR>(target.handle),
                                                      __uuidof(abi::IGraphicsCaptureItem), item);
-    if (FAILED(result)) return std::unexpected(call_failed("CreateForMonitor", result));
+    if (FAILED(result)) return std::unexpected(failed_call("CreateForMonitor", result));
   }
   return {};
 }
@@ -294,43 +271,43 @@ void apply_settings(abi::IGraphicsCaptureSession& session, const os::CaptureSess
     secondary->put_IncludeSecondaryWindows(*settings.include_secondary_windows);
 }
 
-std::expected<void, os::GraphicsCaptureError> start_capture(os::CaptureTarget target,
-                                                            const os::CaptureSessionSettings& settings,
-                                                            const std::shared_ptr<CaptureState>& state,
-                                                            CaptureObjects& objects) {
+std::expected<void, os::FailedCall> start_capture(os::CaptureTarget target,
+                                                  const os::CaptureSessionSettings& settings,
+                                                  const std::shared_ptr<CaptureState>& state,
+                                                  CaptureObjects& objects) {
   if (auto made = create_dispatcher_queue(objects); !made) return made;
   if (auto made = create_device(*state); !made) return made;
   if (auto made = create_item(target, objects); !made) return made;
   if (const HRESULT result = objects.item->get_Size(&state->pool_size); FAILED(result))
-    return std::unexpected(call_failed("GraphicsCaptureItem.Size", result));
+    return std::unexpected(failed_call("GraphicsCaptureItem.Size", result));
   ComPtr<abi::IDirect3D11CaptureFramePoolStatics2> pools;
   if (const HRESULT result =
           activation_factory(u"Windows.Graphics.Capture.Direct3D11CaptureFramePool", pools);
       FAILED(result))
-    return std::unexpected(call_failed("RoGetActivationFactory(Direct3D11CaptureFramePool)", result));
+    return std::unexpected(failed_call("RoGetActivationFactory(Direct3D11CaptureFramePool)", result));
   if (const HRESULT result = pools->CreateFreeThreaded(state->runtime_device.Get(), abi::kPixelFormatBgra8, 1,
                                                        state->pool_size, &objects.pool);
       FAILED(result))
-    return std::unexpected(call_failed("CreateFreeThreaded", result));
+    return std::unexpected(failed_call("CreateFreeThreaded", result));
   if (const HRESULT result = objects.pool->CreateCaptureSession(objects.item.Get(), &objects.session);
       FAILED(result))
-    return std::unexpected(call_failed("CreateCaptureSession", result));
+    return std::unexpected(failed_call("CreateCaptureSession", result));
   apply_settings(*objects.session.Get(), settings);
   ComPtr<abi::IFrameArrivedHandler> handler;
   handler.Attach(new FrameArrivedHandler(state));
   if (const HRESULT result = objects.pool->add_FrameArrived(handler.Get(), &objects.frame_arrived);
       FAILED(result))
-    return std::unexpected(call_failed("add_FrameArrived", result));
+    return std::unexpected(failed_call("add_FrameArrived", result));
   objects.subscribed = true;
   if (const HRESULT result = objects.session->StartCapture(); FAILED(result))
-    return std::unexpected(call_failed("StartCapture", result));
+    return std::unexpected(failed_call("StartCapture", result));
   return {};
 }
 
 // The capture thread: reports whether capture started, then runs its message loop until WM_QUIT.
 void run_capture_thread(os::CaptureTarget target, os::CaptureSessionSettings settings,
                         std::shared_ptr<CaptureState> state,
-                        std::promise<std::expected<void, os::GraphicsCaptureError>> started) {
+                        std::promise<std::expected<void, os::FailedCall>> started) {
   const ScopedRuntime runtime;
   MSG message;
   PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // makes the thread's message queue
@@ -378,38 +355,38 @@ class Win32CaptureSession final : public os::CaptureSession {
 
 std::expected<bool, OsError> Win32GraphicsCapture::is_api_contract_present(std::u16string_view contract,
                                                                            std::uint16_t major) {
-  return ask_api_information([&](abi::IApiInformationStatics& statics, boolean* present) {
-    const HString name(contract);
-    return statics.IsApiContractPresentByMajor(name.get(), major, present);
-  });
+  return ask_statics<abi::IApiInformationStatics>(
+      u"Windows.Foundation.Metadata.ApiInformation",
+      [&](abi::IApiInformationStatics& statics, boolean* present) {
+        const HString name(contract);
+        return statics.IsApiContractPresentByMajor(name.get(), major, present);
+      });
 }
 
 std::expected<bool, OsError> Win32GraphicsCapture::is_property_present(std::u16string_view type,
                                                                        std::u16string_view property) {
-  return ask_api_information([&](abi::IApiInformationStatics& statics, boolean* present) {
-    const HString type_name(type);
-    const HString property_name(property);
-    return statics.IsPropertyPresent(type_name.get(), property_name.get(), present);
-  });
+  return ask_statics<abi::IApiInformationStatics>(
+      u"Windows.Foundation.Metadata.ApiInformation",
+      [&](abi::IApiInformationStatics& statics, boolean* present) {
+        const HString type_name(type);
+        const HString property_name(property);
+        return statics.IsPropertyPresent(type_name.get(), property_name.get(), present);
+      });
 }
 
 std::expected<bool, OsError> Win32GraphicsCapture::is_capture_supported() {
-  const ScopedRuntime runtime;
-  ComPtr<abi::IGraphicsCaptureSessionStatics> statics;
-  if (const HRESULT result = activation_factory(u"Windows.Graphics.Capture.GraphicsCaptureSession", statics);
-      FAILED(result))
-    return std::unexpected(hresult_error(result));
-  boolean supported = 0;
-  if (const HRESULT result = statics->IsSupported(&supported); FAILED(result))
-    return std::unexpected(hresult_error(result));
-  return supported != 0;
+  return ask_statics<abi::IGraphicsCaptureSessionStatics>(
+      u"Windows.Graphics.Capture.GraphicsCaptureSession",
+      [](abi::IGraphicsCaptureSessionStatics& statics, boolean* supported) {
+        return statics.IsSupported(supported);
+      });
 }
 
-std::expected<std::unique_ptr<os::CaptureSession>, os::GraphicsCaptureError> Win32GraphicsCapture::start(
+std::expected<std::unique_ptr<os::CaptureSession>, os::FailedCall> Win32GraphicsCapture::start(
     os::CaptureTarget target, const os::CaptureSessionSettings& settings, os::CaptureFrameHandler on_frame) {
   auto state = std::make_shared<CaptureState>();
   state->on_frame = std::move(on_frame);
-  std::promise<std::expected<void, os::GraphicsCaptureError>> started;
+  std::promise<std::expected<void, os::FailedCall>> started;
   auto reported = started.get_future();
   std::thread thread(run_capture_thread, target, settings, state, std::move(started));
   auto result = reported.get();

@@ -15,7 +15,7 @@ class Win32GraphicsCapture final : public os::GraphicsCapture {
   std::expected<bool, OsError> is_property_present(std::u16string_view type,
                                                    std::u16string_view property) override;
   std::expected<bool, OsError> is_capture_supported() override;
-  std::expected<std::unique_ptr<os::CaptureSession>, os::GraphicsCaptureError> start(
+  std::expected<std::unique_ptr<os::CaptureSession>, os::FailedCall> start(
       os::CaptureTarget target, const os::CaptureSessionSettings& settings,
       os::CaptureFrameHandler on_frame) override;
 };

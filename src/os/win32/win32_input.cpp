@@ -37,4 +37,8 @@ bool Win32Input::set_cursor_pos(std::int32_t x, std::int32_t y) {
   return SetCursorPos(x, y) != FALSE;
 }
 
+std::uint16_t Win32Input::map_virtual_key_to_scan_code(std::uint16_t vk) {
+  return static_cast<std::uint16_t>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC_EX));
+}
+
 }  // namespace sh::win32

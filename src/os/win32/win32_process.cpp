@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/text.h"
+#include "os/win32/win32_system_function.h"
 
 namespace sh::win32 {
 namespace {
@@ -60,15 +62,17 @@ OsError last_error(std::uint32_t code) {
   return OsError{code, false, format_system_message(code), code == 0};
 }
 
+os::FailedCall failed_call(std::string call, std::uint32_t result) {
+  return {std::move(call), {result, true, format_system_message(result)}};
+}
+
 std::uint32_t Win32Process::process_id() {
   return GetCurrentProcessId();
 }
 
 std::expected<std::filesystem::path, OsError> Win32Process::temp_directory() {
-  using GetTempPath2Fn = DWORD(WINAPI*)(DWORD, LPWSTR);
-  // GetTempPath2W exists only on newer systems; look it up at run time.
-  auto* get_temp_path2 = reinterpret_cast<GetTempPath2Fn>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetTempPath2W")));
+  using GetTempPath2Function = DWORD WINAPI(DWORD, LPWSTR);
+  auto* get_temp_path2 = system_function<GetTempPath2Function>(L"kernel32.dll", "GetTempPath2W");
   wchar_t buffer[MAX_PATH + 1] = {};
   const DWORD length =
       get_temp_path2 != nullptr ? get_temp_path2(MAX_PATH + 1, buffer) : GetTempPathW(MAX_PATH + 1, buffer);

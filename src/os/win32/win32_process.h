@@ -20,5 +20,7 @@ class Win32Process final : public os::Process {
 std::string format_system_message(std::uint32_t code);
 // An OsError for a Win32 code (GetLastError) with its message.
 OsError last_error(std::uint32_t code);
+// A failed call that returned the HRESULT `result`, with its message.
+os::FailedCall failed_call(std::string call, std::uint32_t result);
 
 }  // namespace sh::win32

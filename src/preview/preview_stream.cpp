@@ -1,0 +1,135 @@
+#include "preview/preview_stream.h"
+
+// GCC 12 pairs Asio's coroutine-frame operator delete with the global operator new and warns
+// falsely; the frame's own operator new is the one used.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Asio's awaitable.hpp uses std::exchange without including <utility>.
+#include <utility>
+
+#include <array>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <nlohmann/json.hpp>
+
+#include "common/compact_json.h"
+#include "http/websocket_stream.h"
+#include "preview/preview_cache.h"
+
+namespace sh {
+namespace {
+
+namespace asio = boost::asio;
+using boost::system::error_code;
+
+// One upgraded connection. Two tasks share it on the runtime thread: the sender (the session's
+// own task) and the reader of client messages, which it starts once the first preview is out.
+// A broadcast from any thread wakes the sender through a post onto the runtime thread.
+class PreviewSession : public std::enable_shared_from_this<PreviewSession> {
+ public:
+  PreviewSession(PreviewCache& cache, asio::ip::tcp::socket socket)
+      : cache_(cache), socket_(std::move(socket)), wake_(socket_.get_executor()) {}
+
+  asio::awaitable<void> run(const TakenConnection& connection) {
+    if (co_await accept_websocket(socket_, connection)) co_return;
+    cache_.update_preview_settings(std::nullopt, std::nullopt, std::nullopt);
+    receiver_ = cache_.updates().subscribe([weak = weak_from_this(), executor = wake_.get_executor()] {
+      asio::post(executor, [weak] {
+        if (const auto self = weak.lock()) self->wake_.cancel();
+      });
+    });
+    if (co_await send_first_preview()) {
+      reading_ = true;
+      // The reader's completion keeps the session alive until the reader's last step.
+      asio::co_spawn(socket_.get_executor(), read_client_messages(),
+                     [self = shared_from_this()](const std::exception_ptr&) {});
+      co_await send_broadcasts();
+    }
+    if (reading_) {
+      error_code ignored;
+      boost::beast::get_lowest_layer(socket_).close(ignored);
+      while (reading_) co_await wait_for_wake();
+    }
+    receiver_.reset();
+  }
+
+ private:
+  // The stored preview, or a forced capture when there is none (a failed one sends nothing).
+  // False when the send failed.
+  asio::awaitable<bool> send_first_preview() {
+    if (const auto stored = cache_.latest()) co_return co_await send(*stored);
+    const auto captured = cache_.forced_stored_preview();
+    if (!captured) co_return true;
+    co_return co_await send(**captured);
+  }
+
+  // Every broadcast preview, oldest first, until the reader ends or a send fails. A report of
+  // lost previews is ignored: the receiver goes on with the oldest it still holds.
+  asio::awaitable<void> send_broadcasts() {
+    while (reading_) {
+      auto received = receiver_->try_receive();
+      if (received.value) {
+        if (!co_await send(**received.value)) co_return;
+      } else {
+        co_await wait_for_wake();
+      }
+    }
+  }
+
+  // Reads and drops client messages (Beast answers each Ping with its Pong meanwhile) until the
+  // client closes or the connection fails, then wakes the sender.
+  asio::awaitable<void> read_client_messages() {
+    std::array<char, 16 * 1024> scratch;
+    error_code ec;
+    while (!ec) {
+      co_await socket_.async_read_some(asio::buffer(scratch), asio::redirect_error(asio::use_awaitable, ec));
+    }
+    reading_ = false;
+    wake_.cancel();
+  }
+
+  asio::awaitable<bool> send(const nlohmann::json& preview) {
+    const std::string text = to_compact_json(preview);
+    error_code ec;
+    socket_.text(true);
+    co_await socket_.async_write(asio::buffer(text), asio::redirect_error(asio::use_awaitable, ec));
+    co_return !ec;
+  }
+
+  // Until a broadcast arrives or the reader ends (either cancels the wait).
+  asio::awaitable<void> wait_for_wake() {
+    wake_.expires_at(asio::steady_timer::time_point::max());
+    error_code ignored;
+    co_await wake_.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+  }
+
+  PreviewCache& cache_;
+  WebSocket socket_;
+  asio::steady_timer wake_;
+  std::shared_ptr<PreviewUpdates::Receiver> receiver_;
+  bool reading_ = false;
+};
+
+class PreviewStreamTakeover final : public ConnectionTakeover {
+ public:
+  explicit PreviewStreamTakeover(PreviewCache& cache) : cache_(cache) {}
+
+  asio::awaitable<void> run(std::unique_ptr<TakenConnection> connection) override {
+    const auto session = std::make_shared<PreviewSession>(cache_, std::move(connection->socket));
+    co_await session->run(*connection);
+  }
+
+ private:
+  PreviewCache& cache_;
+};
+
+}  // namespace
+
+std::shared_ptr<ConnectionTakeover> preview_stream_takeover(PreviewCache& cache) {
+  return std::make_shared<PreviewStreamTakeover>(cache);
+}
+
+}  // namespace sh

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "capture_fixture.h"
+#include "capture_image_checks.h"
+#include "helper/helper_state.h"
+#include "helper/routes.h"
+#include "http/websocket_frame_limit.h"
+#include "support/http_test_client.h"
+#include "support/test_server.h"
+#include "support/websocket_test_client.h"
+
+namespace sh::testing {
+namespace {
+
+using std::chrono::milliseconds;
+using Limit = WebSocketTestClient::Limit;
+
+constexpr const char* kUpgradeFields =
+    "Connection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
+    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+
+const std::pair<const char*, const char*> kUpgradeHeaders[] = {
+    {"Connection", "Upgrade"},
+    {"Upgrade", "websocket"},
+    {"Sec-WebSocket-Version", "13"},
+    {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="}};
+
+// The preview routes served over the capture fixture's desktop with monitor 1 alone, on virtual
+// time; the test repaints the red window to change the screen.
+class PreviewStreamTest : public CaptureTest {
+ protected:
+  PreviewStreamTest() { desktop().windows.monitors.resize(1); }
+
+  Router routes() {
+    Router router;
+    register_routes(router, platform(), state_, StatusInfo{});
+    return router;
+  }
+  void paint(std::uint32_t colour) {
+    std::lock_guard lock(desktop().mutex);
+    desktop().windows.windows[1].color = colour;
+  }
+  sim::SimClock& clock() { return sim_->clock(); }
+  static nlohmann::json parsed(const std::optional<std::string>& message) {
+    EXPECT_TRUE(message) << "no message";
+    return message ? nlohmann::json::parse(*message) : nlohmann::json();
+  }
+  // Waits for the Pong of a Ping sent now: whatever the server sent before it has then arrived.
+  static void round_trip(WebSocketTestClient& client) {
+    client.ping("barrier");
+    EXPECT_EQ(client.next_pong(), "barrier");
+  }
+
+  ScopedEnvironment force_{"MIROVALE_REMOTE_CAPTURE_FORCE_WGC", std::nullopt};
+  // Duplication delivers the screen as it is at each capture (the simulated WGC sessions deliver
+  // only the frames they are scripted to).
+  ScopedEnvironment backend_{"MIROVALE_REMOTE_CAPTURE_MONITOR_BACKEND", "dxgi"};
+  HelperState state_{platform()};
+  TestServer server_{routes()};
+};
+
+TEST_F(PreviewStreamTest, RefusesWhatCannotBecomeAWebSocketInTheOrderOfItsChecks) {
+  const std::string upgrade = kUpgradeFields;
+  struct Case {
+    std::string request;
+    unsigned status;
+    std::string body;  // none for HEAD
+  };
+  const Case cases[] = {
+      {"GET /preview-stream?maxWidth=640 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400,
+       "Connection header did not include 'upgrade'"},
+      {"HEAD /preview-stream?maxWidth=640 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + upgrade + "\r\n", 405, ""},
+      {"GET /preview-stream?maxWidth=640 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n"
+       "Upgrade: websocket\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: a\r\n\r\n",
+       400, "Connection header did not include 'upgrade'"},
+      {"GET /preview-stream?maxWidth=640 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive, upgrade\r\n"
+       "Upgrade: h2c\r\nSec-WebSocket-Version: 8\r\n\r\n",
+       400, "`Upgrade` header did not include 'websocket'"},
+      {"GET /preview-stream?maxWidth=640 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\n"
+       "Upgrade: WebSocket\r\nSec-WebSocket-Version: 8\r\n\r\n",
+       400, "`Sec-WebSocket-Version` header did not include '13'"},
+      {"GET /preview-stream?maxWidth=640 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\n"
+       "Upgrade: websocket\r\nSec-WebSocket-Version: 13\r\n\r\n",
+       400, "`Sec-WebSocket-Key` header missing"},
+      {"GET /preview-stream?maxWidth=640 HTTP/1.0\r\n" + upgrade + "\r\n", 426,
+       "WebSocket request couldn't be upgraded since no upgrade state was present"},
+      {"GET /preview-stream?maxWidth=640 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\n"
+       "Upgrade: websocket\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: " +
+           std::string(25, 'k') + "\r\n\r\n",
+       426, "WebSocket request couldn't be upgraded since no upgrade state was present"},
+      {"POST /preview-stream HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n" + upgrade + "\r\n", 405,
+       ""},
+      {"GET /preview-stream?maxWidth=640 HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: http://example.com\r\n" +
+           upgrade + "\r\n",
+       403, "Forbidden: cross-origin requests are not accepted"},
+  };
+  for (const Case& c : cases) {
+    HttpTestClient client(server_.port());
+    client.send(c.request);
+    const RawResponse response = client.read_response(c.request.starts_with("HEAD"));
+    EXPECT_EQ(response.status, c.status) << c.request;
+    EXPECT_EQ(response.body, c.body) << c.request;
+  }
+  EXPECT_EQ(state_.preview.settings(), PreviewSettings{}) << "a refused request sets nothing";
+}
+
+TEST_F(PreviewStreamTest, TheUpgradeAppliesItsQueryLenientlyBeforeTheSessionStarts) {
+  Router router = routes();
+  struct Case {
+    std::string query;
+    PreviewSettings expected;
+  };
+  const Case cases[] = {
+      {"maxWidth=640&quality=75&intervalMs=300", {640, 75, 300}},
+      {"maxWidth=abc&quality=75&other=1", {1280, 75, 125}},
+      {"", {1280, 60, 125}},
+  };
+  for (const Case& c : cases) {
+    state_.preview.update_preview_settings(5000, 90, 1000);
+    HttpRequest request{.method = "GET", .path = "/preview-stream", .query = c.query};
+    for (const auto& [name, value] : kUpgradeHeaders) request.headers.add(name, value);
+    EXPECT_TRUE(router.dispatch(request).takeover) << c.query;
+    EXPECT_EQ(state_.preview.settings(), c.expected) << c.query;
+  }
+}
+
+TEST_F(PreviewStreamTest, AFreshProcessCapturesForTheFirstMessageWhichThenArrivesTwice) {
+  WebSocketTestClient client(server_.port(), "/preview-stream?maxWidth=640&quality=75&intervalMs=300");
+  const nlohmann::json first = parsed(client.next_message());
+  EXPECT_EQ(first["previewSequence"], 1u);
+  EXPECT_EQ(first["previewCached"], false);
+  EXPECT_EQ(first["mode"], "desktop");
+  EXPECT_EQ(parsed(client.next_message()), first);
+  EXPECT_EQ(first, *state_.preview.latest());
+  EXPECT_EQ(state_.preview.settings(), PreviewSettings{}) << "the session restores the defaults";
+  round_trip(client);
+  EXPECT_EQ(client.next_message(Limit::zero()), std::nullopt);
+}
+
+TEST_F(PreviewStreamTest, AStoredPreviewIsTheFirstMessageAsItIs) {
+  const RawResponse polled = http_post_json(server_.port(), "/capture-screen-preview", "{}");
+  const nlohmann::json stored = nlohmann::json::parse(polled.body);
+  clock().advance(milliseconds(1000));
+  WebSocketTestClient client(server_.port());
+  EXPECT_EQ(parsed(client.next_message()), stored);
+  round_trip(client);
+  EXPECT_EQ(client.next_message(Limit::zero()), std::nullopt) << "no capture, no second message";
+}
+
+TEST_F(PreviewStreamTest, ChangesArriveForFiveSecondsAfterConnectingThenNothingWhileOpen) {
+  WebSocketTestClient client(server_.port());
+  EXPECT_EQ(parsed(client.next_message())["previewSequence"], 1u);
+  EXPECT_EQ(parsed(client.next_message())["previewSequence"], 1u);
+  std::uint64_t sequence = 1;
+  for (std::uint32_t elapsed = 500; elapsed <= 7000; elapsed += 500) {
+    paint(0xFF000000 | (elapsed * 2654435761u >> 8));
+    clock().advance(milliseconds(500));
+    state_.preview.refresh(clock().monotonic_time());
+    if (elapsed <= 5000) {
+      EXPECT_EQ(parsed(client.next_message())["previewSequence"], ++sequence) << elapsed << " ms";
+    }
+  }
+  round_trip(client);
+  EXPECT_EQ(client.next_message(Limit::zero()), std::nullopt) << "the viewer went inactive";
+  paint(kGreen);
+  http_post_json(server_.port(), "/capture-screen-preview", "{}");
+  EXPECT_EQ(parsed(client.next_message())["previewSequence"], sequence + 1) << "still open";
+}
+
+TEST_F(PreviewStreamTest, AnswersAPingWithItsPayloadAndIgnoresOtherMessages) {
+  WebSocketTestClient client(server_.port());
+  client.next_message();
+  client.next_message();
+  client.send_text(R"({"maxWidth":640,"intervalMs":1000})");
+  ASSERT_TRUE(client.send_binary_frame(1000));
+  client.ping("abc");
+  EXPECT_EQ(client.next_pong(), "abc");
+  EXPECT_EQ(client.next_message(Limit::zero()), std::nullopt);
+  EXPECT_EQ(state_.preview.settings(), PreviewSettings{});
+}
+
+TEST_F(PreviewStreamTest, AFrameOver16MiBEndsTheConnection) {
+  WebSocketTestClient client(server_.port());
+  client.next_message();
+  client.next_message();
+  ASSERT_TRUE(client.send_binary_frame(16 * 1024 * 1024));
+  round_trip(client);
+  client.send_binary_frame(16 * 1024 * 1024 + 1);
+  EXPECT_TRUE(client.ended());
+}
+
+TEST_F(PreviewStreamTest, ASlowReaderLosesTheOldestPreviewsAndGetsTheNewest) {
+  WebSocketTestClient client(server_.port(), "/preview-stream", 64 * 1024);
+  client.next_message();
+  client.next_message();
+  // Large enough that the socket buffers hold a few at most while the client reads nothing.
+  const std::string padding(512 * 1024, 'p');
+  for (int sequence = 101; sequence <= 140; ++sequence) {
+    state_.preview.updates().send(std::make_shared<const nlohmann::json>(
+        nlohmann::json{{"previewSequence", sequence}, {"pad", padding}}));
+  }
+  std::vector<int> received;
+  while (received.empty() || received.back() < 140) {
+    const auto message = client.next_message();
+    ASSERT_TRUE(message);
+    // {"pad":"…","previewSequence":N}: the number is read without parsing the padding.
+    received.push_back(std::stoi(message->substr(message->rfind(':') + 1)));
+  }
+  EXPECT_TRUE(std::ranges::adjacent_find(received, std::greater_equal<>{}) == received.end()) << "in order";
+  EXPECT_LT(received.size(), 40u);
+  ASSERT_GE(received.size(), 8u);
+  std::vector<int> newest(8);
+  std::iota(newest.begin(), newest.end(), 133);
+  EXPECT_EQ(std::vector<int>(received.end() - 8, received.end()), newest);
+}
+
+TEST(IncomingFrameLimit, RefusesTheFirstFrameThatDeclaresMoreThanTheLimit) {
+  // Client frames: FIN + opcode, the masked length byte, its extension, the mask key, the payload.
+  const auto frame_header = [](std::uint64_t length) {
+    std::string header = "\x82";
+    if (length < 126) {
+      header += static_cast<char>(0x80 | length);
+    } else if (length <= 0xFFFF) {
+      header += static_cast<char>(0x80 | 126);
+      for (int shift = 8; shift >= 0; shift -= 8) header += static_cast<char>(length >> shift & 0xFF);
+    } else {
+      header += static_cast<char>(0x80 | 127);
+      for (int shift = 56; shift >= 0; shift -= 8) header += static_cast<char>(length >> shift & 0xFF);
+    }
+    return header + "MASK";
+  };
+  struct Case {
+    std::uint64_t limit;
+    std::vector<std::uint64_t> frames;
+    bool within;
+  };
+  const Case cases[] = {
+      {70000, {0, 5, 125, 126, 300, 70000}, true},
+      {1000, {1000, 1000}, true},
+      {1000, {1000, 1001}, false},
+      {1000, {std::uint64_t{1} << 63}, false},
+  };
+  for (const Case& c : cases) {
+    std::string stream;
+    for (std::uint64_t length : c.frames) {
+      stream += frame_header(length);
+      if (length <= c.limit) stream += std::string(length, 'x');
+    }
+    IncomingFrameLimit whole(c.limit), bytewise(c.limit);
+    // A header may arrive in pieces: byte by byte must agree with all at once.
+    bool bytewise_within = true;
+    for (char byte : stream)
+      bytewise_within = bytewise.observe(std::string_view(&byte, 1)) && bytewise_within;
+    EXPECT_EQ(whole.observe(stream), c.within) << c.frames.back();
+    EXPECT_EQ(bytewise_within, c.within) << c.frames.back();
+  }
+}
+
+}  // namespace
+}  // namespace sh::testing

@@ -1,15 +1,13 @@
 #include "capture/desktop_orientation.h"
 
-#include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "capture/row_copy.h"
 #include "common/parallel_rows.h"
 
 namespace sh {
 namespace {
-
-// Desktop rows are copied in groups of at least this many bytes per task.
-constexpr std::size_t kMinBytesPerTask = 256 * 1024;
 
 // Where the desktop pixel (x, y) lies in the mapped frame. The desktop shows the mapped image
 // turned clockwise by the rotation, so the mapping turns back counter-clockwise.
@@ -43,6 +41,7 @@ FrameSize desktop_oriented_size(std::uint32_t width, std::uint32_t height, os::O
 
 std::vector<std::uint8_t> desktop_oriented_pixels(const os::MappedFrame& mapped, os::OutputRotation rotation,
                                                   std::vector<std::uint8_t> pixels) {
+  if (rotation == os::OutputRotation::identity) return unpadded_pixels(mapped, std::move(pixels));
   const FrameSize size = desktop_oriented_size(mapped.width, mapped.height, rotation);
   const std::size_t row_bytes = std::size_t{size.width} * 4;
   pixels.resize(row_bytes * size.height);
@@ -55,7 +54,7 @@ std::vector<std::uint8_t> desktop_oriented_pixels(const os::MappedFrame& mapped,
           std::memcpy(out, mapped.data + from.row * mapped.row_pitch + from.column * 4, 4);
         }
       },
-      std::max<std::size_t>(1, kMinBytesPerTask / (row_bytes + 1)));
+      rows_per_copy_task(row_bytes));
   return pixels;
 }
 

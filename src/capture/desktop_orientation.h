@@ -15,7 +15,7 @@ FrameSize desktop_oriented_size(std::uint32_t width, std::uint32_t height, os::O
 // The mapped frame turned into the desktop's orientation, written into `pixels` as rows
 // top-down without padding, rows spread over the data-parallel pool. A portrait monitor's image
 // is mapped in the panel's own (landscape) orientation; without the turn it would be captured
-// sideways.
+// sideways. Unturned, it is the mapped rows without their padding.
 std::vector<std::uint8_t> desktop_oriented_pixels(const os::MappedFrame& mapped, os::OutputRotation rotation,
                                                   std::vector<std::uint8_t> pixels);
 

@@ -5,7 +5,6 @@
 
 #include "capture/desktop_orientation.h"
 #include "capture/failed_call_text.h"
-#include "capture/row_copy.h"
 
 namespace sh {
 namespace {
@@ -46,9 +45,7 @@ std::expected<BgraFrame, std::string> take_frame(DxgiMonitorSession& session, st
   const auto mapped = session.duplication->map_frame();
   if (!mapped) return std::unexpected(std::string(map_failure) + failed_call_text(mapped.error()));
   const os::OutputRotation rotation = session.duplication->rotation();
-  auto pixels = rotation == os::OutputRotation::identity
-                    ? unpadded_pixels(*mapped, std::move(reused_pixels))
-                    : desktop_oriented_pixels(*mapped, rotation, std::move(reused_pixels));
+  auto pixels = desktop_oriented_pixels(*mapped, rotation, std::move(reused_pixels));
   const FrameSize size = desktop_oriented_size(mapped->width, mapped->height, rotation);
   auto frame = fit_frame(std::move(pixels), size.width, size.height, "monitor_dxgi", std::nullopt,
                          "DXGI monitor frame");

@@ -13,6 +13,10 @@ constexpr std::size_t kMinBytesPerTask = 256 * 1024;
 
 }  // namespace
 
+std::size_t rows_per_copy_task(std::size_t row_bytes) {
+  return std::max<std::size_t>(1, kMinBytesPerTask / (row_bytes + 1));
+}
+
 void copy_rows(const std::uint8_t* source, std::size_t source_stride, std::uint8_t* target,
                std::size_t target_stride, std::size_t row_bytes, std::size_t rows) {
   parallel_rows(
@@ -20,7 +24,7 @@ void copy_rows(const std::uint8_t* source, std::size_t source_stride, std::uint8
       [&](std::size_t row) {
         std::memcpy(target + row * target_stride, source + row * source_stride, row_bytes);
       },
-      std::max<std::size_t>(1, kMinBytesPerTask / (row_bytes + 1)));
+      rows_per_copy_task(row_bytes));
 }
 
 std::vector<std::uint8_t> unpadded_pixels(const os::MappedFrame& mapped, std::vector<std::uint8_t> pixels) {

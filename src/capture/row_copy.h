@@ -8,6 +8,10 @@
 
 namespace sh {
 
+// How many rows of `row_bytes` bytes one task of the data-parallel pool copies: enough for at
+// least 256 KiB, so that small frames are not split into tasks that cost more than they copy.
+std::size_t rows_per_copy_task(std::size_t row_bytes);
+
 // Copies `rows` rows of `row_bytes` bytes from `source`, whose rows begin `source_stride` bytes
 // apart, to `target`, whose rows begin `target_stride` bytes apart. Rows run on the
 // data-parallel pool in groups of at least 256 KiB per task.

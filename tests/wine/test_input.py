@@ -121,8 +121,10 @@ class InputTest(FixtureHelperTestCase):
         self.post_ok("/press-key", {"key": " Ctrl + A "})
         self.fixture.wait_for_event(lambda event: event.get("event") == "key" and event["vk"] == VK_CONTROL and
                                     event["message"] == "keyup", after=mark, what="control released")
+        # The release of the text typed to focus the Edit (a VK_PACKET key) may be logged after
+        # the mark; the chord itself sends virtual keys only.
         keys = [(event["message"], event["vk"], event["window"])
-                for event in self.fixture.events_since(mark) if event.get("event") == "key"]
+                for event in self.fixture.events_since(mark) if event.get("event") == "key" and event["vk"] != 0xE7]
         self.assertEqual(keys, [("keydown", VK_CONTROL, "edit"), ("keydown", VK_A, "edit"), ("keyup", VK_A, "edit"),
                                 ("keyup", VK_CONTROL, "edit")])
 

@@ -7,12 +7,14 @@
 // Asio's awaitable.hpp uses std::exchange without including <utility>.
 #include <utility>
 
+#include <algorithm>
 #include <array>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "common/compact_json.h"
@@ -67,11 +69,15 @@ class PreviewSession : public std::enable_shared_from_this<PreviewSession> {
   }
 
   // Every broadcast preview, oldest first, until the reader ends or a send fails. A report of
-  // lost previews is ignored: the receiver goes on with the oldest it still holds.
+  // lost previews is ignored: the receiver goes on with the oldest it still holds. A preview
+  // older than one already sent is skipped: a capture that started before the first message's
+  // (the refresher's, say, with the upgrade query's settings) can be stored after it, and the
+  // viewer must not fall back to it. The first message itself does arrive again.
   asio::awaitable<void> send_broadcasts() {
     while (reading_) {
       auto received = receiver_->try_receive();
       if (received.value) {
+        if (sequence_of(**received.value) < newest_sent_) continue;
         if (!co_await send(**received.value)) co_return;
       } else {
         co_await wait_for_wake();
@@ -91,7 +97,14 @@ class PreviewSession : public std::enable_shared_from_this<PreviewSession> {
     wake_.cancel();
   }
 
+  static std::uint64_t sequence_of(const nlohmann::json& preview) {
+    const auto found = preview.find("previewSequence");
+    if (found == preview.end() || !found->is_number_integer()) return 0;
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(found->get<std::int64_t>(), 0));
+  }
+
   asio::awaitable<bool> send(const nlohmann::json& preview) {
+    newest_sent_ = std::max(newest_sent_, sequence_of(preview));
     const std::string text = to_compact_json(preview);
     error_code ec;
     socket_.text(true);
@@ -111,6 +124,7 @@ class PreviewSession : public std::enable_shared_from_this<PreviewSession> {
   asio::steady_timer wake_;
   std::shared_ptr<PreviewUpdates::Receiver> receiver_;
   bool reading_ = false;
+  std::uint64_t newest_sent_ = 0;
 };
 
 class PreviewStreamTakeover final : public ConnectionTakeover {

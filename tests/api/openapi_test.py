@@ -208,11 +208,13 @@ class PreviewStreamTest(ApiTestCase):
                 return [json.loads(await asyncio.wait_for(stream.recv(), 30)) for _ in range(count)]
 
         # A fresh helper captures for the first message and then sends the same preview again.
+        # The refresher may store a preview of its own around that capture (the query's settings
+        # count until the session restores the defaults), so the sequence number may be 1 or 2.
         messages = asyncio.run(first_messages(2))
         for message in messages:
             self.assertEqual(self.description.errors(schema, message), [])
         self.assertEqual(messages[0], messages[1])
-        self.assertEqual(messages[0]["previewSequence"], 1)
+        self.assertIn(messages[0]["previewSequence"], (1, 2))
         self.assertNotEqual(self.description.errors(schema, dict(messages[0], previewCached=True)), [])
 
 

@@ -146,6 +146,21 @@ TEST_F(PreviewStreamTest, AFreshProcessCapturesForTheFirstMessageWhichThenArrive
   EXPECT_EQ(client.next_message(Limit::zero()), std::nullopt);
 }
 
+TEST_F(PreviewStreamTest, APreviewOlderThanOneSentIsSkipped) {
+  WebSocketTestClient client(server_.port());
+  client.next_message();
+  client.next_message();
+  for (const int sequence : {0, 1, 3, 2, 3}) {
+    state_.preview.updates().send(
+        std::make_shared<const nlohmann::json>(nlohmann::json{{"previewSequence", sequence}}));
+  }
+  EXPECT_EQ(parsed(client.next_message())["previewSequence"], 1u) << "a repeat of the newest is sent";
+  EXPECT_EQ(parsed(client.next_message())["previewSequence"], 3u);
+  EXPECT_EQ(parsed(client.next_message())["previewSequence"], 3u);
+  round_trip(client);
+  EXPECT_EQ(client.next_message(Limit::zero()), std::nullopt);
+}
+
 TEST_F(PreviewStreamTest, AStoredPreviewIsTheFirstMessageAsItIs) {
   const RawResponse polled = http_post_json(server_.port(), "/capture-screen-preview", "{}");
   const nlohmann::json stored = nlohmann::json::parse(polled.body);

@@ -65,7 +65,7 @@ ImageReplyResult composed_or_gdi_desktop_jpeg(CaptureSources& sources, std::opti
                                               std::uint8_t quality, std::string_view label) {
   if (const auto monitors = enumerate_monitors(sources.platform.displays)) {
     if (const auto frame = compose_desktop_frame(sources, *monitors, max_width))
-      return composed_desktop_jpeg(*monitors, *frame, quality);
+      return composed_desktop_jpeg(*monitors, **frame, quality);
   }
   return gdi_desktop_jpeg(sources, max_width, quality, label);
 }
@@ -91,10 +91,10 @@ ImageReplyResult capture_monitor(CaptureSources& sources, const std::optional<st
   const MonitorEntry& monitor = **found;
   const auto frame = capture_monitor_frame(sources, monitor.id, std::nullopt);
   if (!frame) return std::unexpected(frame.error());
-  const CaptureArea area{"monitor",          frame->label, monitor.bounds.left,
-                         monitor.bounds.top, frame->width, frame->height};
+  const CaptureArea area{"monitor",          (*frame)->label, monitor.bounds.left,
+                         monitor.bounds.top, (*frame)->width, (*frame)->height};
   auto reply =
-      encode_frame(*frame, area, std::nullopt, kEndpointQuality, "Failed to construct native monitor image");
+      encode_frame(**frame, area, std::nullopt, kEndpointQuality, "Failed to construct native monitor image");
   if (!reply) return reply;
   const nlohmann::json device = monitor.device_name ? nlohmann::json(*monitor.device_name) : nlohmann::json();
   reply->members["monitorId"] = monitor.id;
@@ -113,10 +113,10 @@ ImageReplyResult capture_window(CaptureSources& sources, const std::optional<std
   const std::string id = handle_id(window.handle);
   const auto frame = capture_window_frame(sources, id, std::nullopt, std::nullopt);
   if (!frame) return std::unexpected(frame.error());
-  const CaptureArea area{"window",          frame->label, window.bounds.left,
-                         window.bounds.top, frame->width, frame->height};
+  const CaptureArea area{"window",          (*frame)->label, window.bounds.left,
+                         window.bounds.top, (*frame)->width, (*frame)->height};
   auto reply =
-      encode_frame(*frame, area, std::nullopt, kEndpointQuality, "Failed to construct native window image");
+      encode_frame(**frame, area, std::nullopt, kEndpointQuality, "Failed to construct native window image");
   if (!reply) return reply;
   const auto title = read_window_title(sources.platform.windowing, window.handle);
   reply->members["windowId"] = id;

@@ -20,9 +20,9 @@ namespace sh {
 // The helper's own remote-desktop windows are painted black, and the frame fitted to
 // `max_width`. Fails with "No active monitors available", "Virtual monitor bounds are invalid",
 // "Composited monitor frame exceeds desktop bounds" or a GDI capture's text.
-std::expected<BgraFrame, std::string> compose_desktop_frame(CaptureSources& sources,
-                                                            const std::vector<MonitorEntry>& monitors,
-                                                            std::optional<std::uint32_t> max_width);
+std::expected<SharedFrame, std::string> compose_desktop_frame(CaptureSources& sources,
+                                                              const std::vector<MonitorEntry>& monitors,
+                                                              std::optional<std::uint32_t> max_width);
 
 // Copies `frame` onto a canvas_width x canvas_height canvas with its top-left corner at
 // (x, y), rows clipped at the canvas's right and bottom edges. Fails with "Composited monitor

@@ -26,33 +26,6 @@ std::string describe(const os::AcquireResult& result) {
   return failed_call_text(result.error);
 }
 
-// A copy of `frame` whose pixels are written into `pixels`.
-BgraFrame copy_frame(const BgraFrame& frame, std::vector<std::uint8_t> pixels) {
-  pixels.assign(frame.pixels.begin(), frame.pixels.end());
-  return BgraFrame{std::move(pixels), frame.width, frame.height, frame.label};
-}
-
-// Keeps a copy of `frame` as the session's cached frame, in the buffer of the one it replaces.
-void cache_frame(DxgiMonitorSession& session, const BgraFrame& frame) {
-  std::vector<std::uint8_t> buffer;
-  if (session.cached_frame) buffer = std::move(session.cached_frame->pixels);
-  session.cached_frame = copy_frame(frame, std::move(buffer));
-}
-
-// Maps the acquired frame, fits it and caches it; `map_failure` begins the text of a failed mapping.
-std::expected<BgraFrame, std::string> take_frame(DxgiMonitorSession& session, std::string_view map_failure,
-                                                 std::vector<std::uint8_t> reused_pixels) {
-  const auto mapped = session.duplication->map_frame();
-  if (!mapped) return std::unexpected(std::string(map_failure) + failed_call_text(mapped.error()));
-  const os::OutputRotation rotation = session.duplication->rotation();
-  auto pixels = desktop_oriented_pixels(*mapped, rotation, std::move(reused_pixels));
-  const FrameSize size = desktop_oriented_size(mapped->width, mapped->height, rotation);
-  auto frame = fit_frame(std::move(pixels), size.width, size.height, "monitor_dxgi", std::nullopt,
-                         "DXGI monitor frame");
-  if (frame) cache_frame(session, *frame);
-  return frame;
-}
-
 }  // namespace
 
 std::expected<std::unique_ptr<os::OutputDuplication>, std::string> open_dxgi_duplication(
@@ -66,24 +39,39 @@ std::expected<std::unique_ptr<os::OutputDuplication>, std::string> open_dxgi_dup
   return std::move(*opened);
 }
 
-std::expected<BgraFrame, std::string> DxgiCapture::capture_monitor_dxgi(
-    const MonitorEntry& monitor, std::vector<std::uint8_t> reused_pixels) {
+// The cached frame is dropped before the new one is written, so that its buffer, when no request
+// holds the frame any more, takes the new image.
+std::expected<SharedFrame, std::string> DxgiCapture::take_frame(std::string_view map_failure) {
+  const auto mapped = session_->duplication->map_frame();
+  if (!mapped) return std::unexpected(std::string(map_failure) + failed_call_text(mapped.error()));
+  session_->cached_frame.reset();
+  const os::OutputRotation rotation = session_->duplication->rotation();
+  auto pixels = desktop_oriented_pixels(*mapped, rotation, recycler_.take_buffer());
+  const FrameSize size = desktop_oriented_size(mapped->width, mapped->height, rotation);
+  auto frame = fit_frame(std::move(pixels), size.width, size.height, "monitor_dxgi", std::nullopt,
+                         "DXGI monitor frame");
+  if (!frame) return std::unexpected(std::move(frame.error()));
+  session_->cached_frame = recycler_.share(std::move(*frame));
+  return session_->cached_frame;
+}
+
+std::expected<SharedFrame, std::string> DxgiCapture::capture_monitor_dxgi(const MonitorEntry& monitor) {
   std::lock_guard lock(mutex_);
   if (!session_ || session_->monitor_id != monitor.id || session_->monitor_handle != monitor.handle) {
     auto opened = open_dxgi_duplication(duplication_, monitor);
     if (!opened) return std::unexpected(std::move(opened.error()));
-    session_.emplace(monitor.id, monitor.handle, std::move(*opened), std::nullopt);
+    session_.emplace(monitor.id, monitor.handle, std::move(*opened), nullptr);
   }
   const os::AcquireResult acquired = session_->duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
   switch (acquired.outcome) {
     case os::AcquireOutcome::frame:
-      return take_frame(*session_, "Failed to map DXGI frame buffer: ", std::move(reused_pixels));
+      return take_frame("Failed to map DXGI frame buffer: ");
     case os::AcquireOutcome::timeout:
-      if (session_->cached_frame) return copy_frame(*session_->cached_frame, std::move(reused_pixels));
+      if (session_->cached_frame) return session_->cached_frame;
       return std::unexpected(std::string(kNoFrameYet));
     case os::AcquireOutcome::access_lost:
     case os::AcquireOutcome::device_lost:  // a driver update or reset: only a new duplication serves
-      return recover_lost_access(monitor, std::move(reused_pixels));
+      return recover_lost_access(monitor);
     case os::AcquireOutcome::error:
       break;
   }
@@ -93,8 +81,7 @@ std::expected<BgraFrame, std::string> DxgiCapture::capture_monitor_dxgi(
 // Reopens the session's duplication once and acquires again; the cached frame of the lost
 // duplication is dropped, never returned after the reset. When reopening fails the session keeps
 // its lost duplication, so the next capture tries again.
-std::expected<BgraFrame, std::string> DxgiCapture::recover_lost_access(
-    const MonitorEntry& monitor, std::vector<std::uint8_t> reused_pixels) {
+std::expected<SharedFrame, std::string> DxgiCapture::recover_lost_access(const MonitorEntry& monitor) {
   auto reopened = open_dxgi_duplication(duplication_, monitor);
   if (!reopened) return std::unexpected(std::move(reopened.error()));
   session_->duplication = std::move(*reopened);
@@ -102,7 +89,7 @@ std::expected<BgraFrame, std::string> DxgiCapture::recover_lost_access(
   const os::AcquireResult acquired = session_->duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
   switch (acquired.outcome) {
     case os::AcquireOutcome::frame:
-      return take_frame(*session_, "Failed to map DXGI frame buffer after reset: ", std::move(reused_pixels));
+      return take_frame("Failed to map DXGI frame buffer after reset: ");
     case os::AcquireOutcome::timeout:
       return std::unexpected(std::string(kNoFrameYet));
     case os::AcquireOutcome::access_lost:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/frame_recycler.h"
 #include "capture/image/bgra_frame.h"
 #include "desktop/monitor_entry.h"
 #include "os/duplication.h"
@@ -22,7 +23,7 @@ struct DxgiMonitorSession {
   std::string monitor_id;
   os::MonitorHandle monitor_handle = 0;
   std::unique_ptr<os::OutputDuplication> duplication;
-  std::optional<BgraFrame> cached_frame;  // the last frame produced, returned again on a timeout
+  SharedFrame cached_frame;  // the last frame produced, returned again on a timeout
 };
 
 // The process's DXGI desktop duplication: at most one session, opened for the monitor of the
@@ -33,17 +34,20 @@ class DxgiCapture {
  public:
   explicit DxgiCapture(os::Duplication& duplication) : duplication_(duplication) {}
 
-  // A frame labelled "monitor_dxgi", fitted to even dimensions. When no new image arrives in
-  // time, the session's last frame again; after a lost access, one reopening within the call.
-  // The pixels are written into `reused_pixels`, a buffer of an earlier frame, when given.
-  std::expected<BgraFrame, std::string> capture_monitor_dxgi(const MonitorEntry& monitor,
-                                                             std::vector<std::uint8_t> reused_pixels = {});
+  // A frame labelled "monitor_dxgi", fitted to even dimensions, shared with the session's cache.
+  // When no new image arrives in time, the session's last frame again; after a lost access, one
+  // reopening within the call. A new frame is written into the buffer of an earlier one that is
+  // no longer held.
+  std::expected<SharedFrame, std::string> capture_monitor_dxgi(const MonitorEntry& monitor);
 
  private:
-  std::expected<BgraFrame, std::string> recover_lost_access(const MonitorEntry& monitor,
-                                                            std::vector<std::uint8_t> reused_pixels);
+  std::expected<SharedFrame, std::string> recover_lost_access(const MonitorEntry& monitor);
+  // Maps the acquired image and makes it the session's frame; `map_failure` begins the text of a
+  // failed mapping.
+  std::expected<SharedFrame, std::string> take_frame(std::string_view map_failure);
 
   os::Duplication& duplication_;
+  FrameRecycler recycler_;
   std::mutex mutex_;
   std::optional<DxgiMonitorSession> session_;
 };

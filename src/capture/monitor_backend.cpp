@@ -46,10 +46,10 @@ std::string failure_record(MonitorBackend backend, std::string_view error_text) 
   return std::string(monitor_backend_label(backend)) + "_" + capture_failure_kind(error_text);
 }
 
-std::expected<BgraFrame, std::string> capture_monitor_backend(DxgiCapture& dxgi, WgcCapture& wgc,
-                                                              const MonitorEntry& monitor,
-                                                              MonitorBackend backend) {
-  if (backend == MonitorBackend::wgc) return wgc.capture_monitor_wgc(monitor);
+std::expected<SharedFrame, std::string> capture_monitor_backend(DxgiCapture& dxgi, WgcCapture& wgc,
+                                                                const MonitorEntry& monitor,
+                                                                MonitorBackend backend) {
+  if (backend == MonitorBackend::wgc) return shared_frame(wgc.capture_monitor_wgc(monitor));
   return dxgi.capture_monitor_dxgi(monitor);
 }
 

@@ -32,8 +32,8 @@ std::vector<MonitorBackend> monitor_backend_order(os::Process& process);
 std::string failure_record(MonitorBackend backend, std::string_view error_text);
 
 // The monitor's frame from one technique's session.
-std::expected<BgraFrame, std::string> capture_monitor_backend(DxgiCapture& dxgi, WgcCapture& wgc,
-                                                              const MonitorEntry& monitor,
-                                                              MonitorBackend backend);
+std::expected<SharedFrame, std::string> capture_monitor_backend(DxgiCapture& dxgi, WgcCapture& wgc,
+                                                                const MonitorEntry& monitor,
+                                                                MonitorBackend backend);
 
 }  // namespace sh

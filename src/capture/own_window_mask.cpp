@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "common/text.h"
 #include "desktop/window_enumeration.h"
@@ -35,13 +37,17 @@ void paint_black(std::span<std::uint8_t> pixels, std::uint32_t width, std::int64
   }
 }
 
-}  // namespace
+// A frame-coordinate rectangle [left, right) x [top, bottom) to paint.
+struct PaintArea {
+  std::int64_t left, top, right, bottom;
+};
 
-void mask_own_windows(os::Windowing& windowing, os::Process& process, std::int32_t left, std::int32_t top,
-                      std::uint32_t width, std::uint32_t height, std::span<std::uint8_t> pixels) {
-  if (width == 0 || height == 0 || pixels.empty()) return;
+std::vector<PaintArea> own_window_areas(os::Windowing& windowing, os::Process& process, std::int32_t left,
+                                        std::int32_t top, std::uint32_t width, std::uint32_t height) {
+  std::vector<PaintArea> areas;
+  if (width == 0 || height == 0) return areas;
   const auto windows = enumerate_windows(windowing);
-  if (!windows) return;
+  if (!windows) return areas;
   const std::int32_t right = saturating_add(left, width);
   const std::int32_t bottom = saturating_add(top, height);
   const std::uint32_t own_process = process.process_id();
@@ -52,11 +58,35 @@ void mask_own_windows(os::Windowing& windowing, os::Process& process, std::int32
     const std::int32_t area_right = std::min(window.bounds.right, right);
     const std::int32_t area_bottom = std::min(window.bounds.bottom, bottom);
     if (area_left >= area_right || area_top >= area_bottom) continue;
-    paint_black(pixels, width, std::max<std::int64_t>(std::int64_t{area_left} - left, 0),
-                std::max<std::int64_t>(std::int64_t{area_top} - top, 0),
-                std::min<std::int64_t>(std::int64_t{area_right} - left, width),
-                std::min<std::int64_t>(std::int64_t{area_bottom} - top, height));
+    areas.push_back({std::max<std::int64_t>(std::int64_t{area_left} - left, 0),
+                     std::max<std::int64_t>(std::int64_t{area_top} - top, 0),
+                     std::min<std::int64_t>(std::int64_t{area_right} - left, width),
+                     std::min<std::int64_t>(std::int64_t{area_bottom} - top, height)});
   }
+  return areas;
+}
+
+void paint_areas(std::span<const PaintArea> areas, std::span<std::uint8_t> pixels, std::uint32_t width) {
+  for (const PaintArea& area : areas)
+    paint_black(pixels, width, area.left, area.top, area.right, area.bottom);
+}
+
+}  // namespace
+
+void mask_own_windows(os::Windowing& windowing, os::Process& process, std::int32_t left, std::int32_t top,
+                      std::uint32_t width, std::uint32_t height, std::span<std::uint8_t> pixels) {
+  if (pixels.empty()) return;
+  paint_areas(own_window_areas(windowing, process, left, top, width, height), pixels, width);
+}
+
+SharedFrame mask_own_windows(os::Windowing& windowing, os::Process& process, std::int32_t left,
+                             std::int32_t top, SharedFrame frame) {
+  if (frame->pixels.empty()) return frame;
+  const auto areas = own_window_areas(windowing, process, left, top, frame->width, frame->height);
+  if (areas.empty()) return frame;
+  auto painted = std::make_shared<BgraFrame>(*frame);
+  paint_areas(areas, painted->pixels, painted->width);
+  return painted;
 }
 
 }  // namespace sh

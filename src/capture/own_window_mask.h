@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "capture/image/bgra_frame.h"
 #include "common/geometry.h"
 #include "os/process.h"
 #include "os/windowing.h"
@@ -16,5 +17,10 @@ namespace sh {
 // Never fails: without a window list nothing is painted.
 void mask_own_windows(os::Windowing& windowing, os::Process& process, std::int32_t left, std::int32_t top,
                       std::uint32_t width, std::uint32_t height, std::span<std::uint8_t> pixels);
+
+// The same for a frame whose top-left corner lies at (left, top): `frame` itself when nothing is
+// to be painted, else a painted copy, so that a frame shared with a session cache stays as it is.
+SharedFrame mask_own_windows(os::Windowing& windowing, os::Process& process, std::int32_t left,
+                             std::int32_t top, SharedFrame frame);
 
 }  // namespace sh

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <span>
+#include <string>
 
+#include "capture/image/bgra_frame.h"
 #include "desktop/monitor_entry.h"
 #include "os/sim/sim_platform.h"
 #include "support/sim_fixture.h"
@@ -55,6 +58,12 @@ class CaptureTest : public ::testing::Test {
 
   std::unique_ptr<sim::SimPlatform> sim_ = make_sim_platform();
 };
+
+// A captured frame as a value of its own.
+inline std::expected<BgraFrame, std::string> copied(const std::expected<SharedFrame, std::string>& frame) {
+  if (!frame) return std::unexpected(frame.error());
+  return **frame;
+}
 
 // The pixel at (x, y) of BGRA rows `width` pixels wide, as 0xAARRGGBB.
 inline std::uint32_t pixel_at(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t x,

@@ -106,7 +106,7 @@ TEST_P(FallBackChains, RecordEveryFailedTechniqueInTheGdiLabel) {
   } else {
     duplication_state().open_failures = 100;
   }
-  const auto frame = capture_desktop_frame(sources_, std::nullopt);
+  const auto frame = copied(capture_desktop_frame(sources_, std::nullopt));
   ASSERT_TRUE(frame) << frame.error();
   EXPECT_EQ(frame->label, GetParam().label);
   EXPECT_EQ(pixel_at(frame->pixels, 64, 10, 10), kRed);
@@ -138,11 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureSelection, AMonitorRequestEndsWithWgcsNoFrameYetAndALaterOneGetsItsFrame) {
-  const auto first = capture_monitor_frame(sources_, "1", std::nullopt);
+  const auto first = copied(capture_monitor_frame(sources_, "1", std::nullopt));
   ASSERT_FALSE(first);
   EXPECT_EQ(first.error(), "WGC monitor capture did not yield a frame yet");
   EXPECT_TRUE(duplication_state().acquire_timeouts_ms.empty()) << "DXGI is not tried";
-  const auto later = capture_monitor_frame(sources_, "1", std::nullopt);
+  const auto later = copied(capture_monitor_frame(sources_, "1", std::nullopt));
   ASSERT_TRUE(later) << later.error();
   EXPECT_EQ(later->label, "monitor_wgc");
   EXPECT_EQ(pixel_at(later->pixels, 64, 10, 10), kRed);
@@ -151,7 +151,7 @@ TEST_F(CaptureSelection, AMonitorRequestEndsWithWgcsNoFrameYetAndALaterOneGetsIt
 TEST_F(CaptureSelection, AMonitorWhoseTechniquesFailIsCopiedByGdi) {
   ScopedEnvironment force(kForceWgc, "true");
   graphics().start_failures = 1;
-  const auto frame = capture_monitor_frame(sources_, std::nullopt, std::nullopt);
+  const auto frame = copied(capture_monitor_frame(sources_, std::nullopt, std::nullopt));
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->label, "monitor_gdi_region_monitor_wgc_failed_to_initialize_wgc_monitor");
 }
@@ -159,16 +159,16 @@ TEST_F(CaptureSelection, AMonitorWhoseTechniquesFailIsCopiedByGdi) {
 TEST_F(CaptureSelection, AnUnknownMonitorOrMissingWindowGivesTheDesktopFrame) {
   graphics().deliveries.clear();
   dxgi_times_out();
-  const auto monitor = capture_monitor_frame(sources_, "7", std::nullopt);
+  const auto monitor = copied(capture_monitor_frame(sources_, "7", std::nullopt));
   ASSERT_TRUE(monitor);
   EXPECT_TRUE(monitor->label.starts_with("monitor_gdi_region_")) << monitor->label;
-  const auto window = capture_window_frame(sources_, "12345", std::nullopt, std::nullopt);
+  const auto window = copied(capture_window_frame(sources_, "12345", std::nullopt, std::nullopt));
   ASSERT_TRUE(window);
   EXPECT_EQ(window->label, monitor->label);
 }
 
 TEST_F(CaptureSelection, AWindowWithoutWgcFrameIsCopiedByGdi) {
-  const auto frame = capture_window_frame(sources_, "514", std::nullopt, std::nullopt);
+  const auto frame = copied(capture_window_frame(sources_, "514", std::nullopt, std::nullopt));
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->label, "window_gdi_region");
   EXPECT_EQ(frame->width, 24u);
@@ -181,7 +181,7 @@ TEST_F(CaptureSelection, TwoMonitorsSideBySideLeaveTheGapBlackWithAlphaZero) {
       {.handle = 0x10002, .monitor = {64, 0, 96, 32}, .work = {64, 0, 96, 32}, .device = u"\\\\.\\DISPLAY2"});
   desktop().windows.windows.push_back({.handle = 0x204, .rect = {70, 4, 90, 28}, .color = kGreen});
   dxgi_times_out();
-  const auto frame = capture_desktop_frame(sources_, std::nullopt);
+  const auto frame = copied(capture_desktop_frame(sources_, std::nullopt));
   ASSERT_TRUE(frame) << frame.error();
   EXPECT_EQ(frame->label, "desktop_monitor_composite_or_gdi");
   EXPECT_EQ(frame->width, 96u);
@@ -196,7 +196,7 @@ TEST_F(CaptureSelection, AMonitorLeftOfThePrimaryStartsTheCanvas) {
   desktop().windows.monitors.push_back(
       {.handle = 0x10002, .monitor = {-64, 0, 0, 48}, .work = {-64, 0, 0, 48}, .device = u"\\\\.\\DISPLAY2"});
   desktop().windows.windows.push_back({.handle = 0x204, .rect = {-60, 0, -40, 10}, .color = kGreen});
-  const auto frame = capture_desktop_frame(sources_, std::nullopt);
+  const auto frame = copied(capture_desktop_frame(sources_, std::nullopt));
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->width, 128u);
   EXPECT_EQ(pixel_at(frame->pixels, 128, 4, 0), kGreen);
@@ -233,33 +233,47 @@ TEST_F(CaptureSelection, OwnRemoteDesktopWindowsAreMaskedWhereTheRulesSay) {
                                        .process_id = 1,
                                        .color = kGreen});
   dxgi_times_out();
-  const auto desktop_frame = capture_desktop_frame(sources_, std::nullopt);
+  const auto desktop_frame = copied(capture_desktop_frame(sources_, std::nullopt));
   ASSERT_TRUE(desktop_frame);
   EXPECT_EQ(pixel_at(desktop_frame->pixels, 64, 8, 8), kBlack);
   EXPECT_EQ(pixel_at(desktop_frame->pixels, 64, 55, 35), kGreen) << "another process's window stays";
 
   ScopedEnvironment force(kForceWgc, "1");
   graphics().deliveries = {Delivery{.delay = milliseconds(1)}};
-  const auto unmasked = capture_monitor_frame(sources_, "1", std::nullopt);
+  const auto unmasked = copied(capture_monitor_frame(sources_, "1", std::nullopt));
   ASSERT_TRUE(unmasked) << unmasked.error();
   EXPECT_EQ(unmasked->label, "monitor_wgc");
   EXPECT_EQ(pixel_at(unmasked->pixels, 64, 8, 8), kGreen);
   {
     ScopedEnvironment mask(kMaskSelf, " Yes");
-    const auto masked = capture_monitor_frame(sources_, "1", std::nullopt);
+    const auto masked = copied(capture_monitor_frame(sources_, "1", std::nullopt));
     ASSERT_TRUE(masked);
     EXPECT_EQ(pixel_at(masked->pixels, 64, 8, 8), kBlack);
   }
-  const auto window = capture_window_frame(sources_, "768", std::nullopt, std::nullopt);
+  const auto window = copied(capture_window_frame(sources_, "768", std::nullopt, std::nullopt));
   ASSERT_TRUE(window);
   EXPECT_EQ(pixel_at(window->pixels, window->width, 0, 0), kGreen) << "window captures are never masked";
+}
+
+TEST_F(CaptureSelection, MaskingAFrameOfTheDuplicationLeavesItsCachedFrameUnpainted) {
+  add_own_remote_desktop_window({4, 4, 12, 12});
+  ScopedEnvironment backend(kBackend, "dxgi");
+  const auto desktop_frame = copied(capture_desktop_frame(sources_, std::nullopt));
+  ASSERT_TRUE(desktop_frame) << desktop_frame.error();
+  EXPECT_EQ(desktop_frame->label, "monitor_dxgi");
+  EXPECT_EQ(pixel_at(desktop_frame->pixels, 64, 8, 8), kBlack);
+  dxgi_times_out();
+  const auto cached = copied(capture_monitor_frame(sources_, "1", std::nullopt));
+  ASSERT_TRUE(cached) << cached.error();
+  EXPECT_EQ(cached->label, "monitor_dxgi");
+  EXPECT_EQ(pixel_at(cached->pixels, 64, 8, 8), kGreen);
 }
 
 TEST_F(CaptureSelection, GdiMonitorCapturesAreAlwaysMasked) {
   add_own_remote_desktop_window({60, 40, 80, 60});
   ScopedEnvironment force(kForceWgc, "1");
   graphics().start_failures = 1;
-  const auto frame = capture_monitor_frame(sources_, "1", std::nullopt);
+  const auto frame = copied(capture_monitor_frame(sources_, "1", std::nullopt));
   ASSERT_TRUE(frame);
   EXPECT_EQ(pixel_at(frame->pixels, 64, 63, 47), kBlack) << "clipped at the frame's corner";
   EXPECT_EQ(pixel_at(frame->pixels, 64, 59, 47), kBackground);

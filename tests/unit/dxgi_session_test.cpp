@@ -54,8 +54,12 @@ class DxgiSession : public CaptureTest {
   void script(std::vector<Outcome> outcomes) {
     duplication_state().script.assign(outcomes.begin(), outcomes.end());
   }
+  // A copy of the frame, so that the session may reuse its buffer for the next one.
   std::expected<BgraFrame, std::string> capture(std::size_t monitor = 0) {
-    return dxgi_.capture_monitor_dxgi(monitor_entry(monitor));
+    return capture_with(dxgi_, monitor);
+  }
+  std::expected<BgraFrame, std::string> capture_with(DxgiCapture& dxgi, std::size_t monitor = 0) {
+    return copied(dxgi.capture_monitor_dxgi(monitor_entry(monitor)));
   }
 
   DxgiCapture dxgi_{platform().duplication};
@@ -97,16 +101,25 @@ TEST_F(DxgiSession, AFailedMappingLeavesTheCachedFrameAsItWas) {
   EXPECT_EQ(cached->pixels, first->pixels);
 }
 
-TEST_F(DxgiSession, WritesNewAndCachedFramesIntoTheBufferItIsGiven) {
-  script({solid_frame(4, 2, kRed), timeout()});
-  for (const char* path : {"new frame", "cached frame"}) {
-    std::vector<std::uint8_t> buffer(4 * 2 * 4);
-    const std::uint8_t* memory = buffer.data();
-    const auto frame = dxgi_.capture_monitor_dxgi(monitor_entry(0), std::move(buffer));
-    ASSERT_TRUE(frame) << path;
-    EXPECT_EQ(frame->pixels.data(), memory) << path;
-    EXPECT_EQ(pixel_at(frame->pixels, 4, 3, 1), kRed) << path;
-  }
+TEST_F(DxgiSession, ANewFrameTakesTheBufferOfOneNoLongerHeldNeverOfOneStillHeld) {
+  script({solid_frame(4, 2, kRed), solid_frame(4, 2, kGreen), solid_frame(4, 2, kBlue), timeout()});
+  auto red = dxgi_.capture_monitor_dxgi(monitor_entry(0));
+  ASSERT_TRUE(red) << red.error();
+  const std::uint8_t* red_memory = (*red)->pixels.data();
+  const auto green = dxgi_.capture_monitor_dxgi(monitor_entry(0));
+  ASSERT_TRUE(green) << green.error();
+  EXPECT_NE((*green)->pixels.data(), red_memory);
+  EXPECT_EQ(pixel_at((*red)->pixels, 4, 3, 1), kRed) << "a frame still held is never written";
+  EXPECT_EQ(pixel_at((*green)->pixels, 4, 3, 1), kGreen);
+  red = std::unexpected("released");
+  const auto blue = dxgi_.capture_monitor_dxgi(monitor_entry(0));
+  ASSERT_TRUE(blue) << blue.error();
+  EXPECT_EQ((*blue)->pixels.data(), red_memory) << "the released frame's buffer";
+  EXPECT_EQ(pixel_at((*blue)->pixels, 4, 3, 1), kBlue);
+  EXPECT_EQ(pixel_at((*green)->pixels, 4, 3, 1), kGreen);
+  const auto cached = dxgi_.capture_monitor_dxgi(monitor_entry(0));
+  ASSERT_TRUE(cached) << cached.error();
+  EXPECT_EQ(*cached, *blue) << "the cached frame itself, not a copy";
 }
 
 TEST_F(DxgiSession, AnotherMonitorReplacesTheSessionWithoutItsCachedFrame) {
@@ -166,11 +179,11 @@ TEST_F(DxgiSession, ARemovedOrResetDeviceReopensLikeALostAccess) {
     duplication_state().opened.clear();
     DxgiCapture dxgi(platform().duplication);
     ASSERT_TRUE(dxgi.capture_monitor_dxgi(monitor_entry(0))) << lost.error.call;
-    const auto after_reset = dxgi.capture_monitor_dxgi(monitor_entry(0));
+    const auto after_reset = capture_with(dxgi);
     ASSERT_TRUE(after_reset) << after_reset.error();
     EXPECT_EQ(pixel_at(after_reset->pixels, 4, 0, 0), kGreen) << lost.error.call;
     EXPECT_EQ(duplication_state().opened.size(), 2u) << lost.error.call << ": reopened once";
-    const auto cached = dxgi.capture_monitor_dxgi(monitor_entry(0));
+    const auto cached = capture_with(dxgi);
     ASSERT_TRUE(cached);
     EXPECT_EQ(pixel_at(cached->pixels, 4, 0, 0), kGreen) << "the frame after the reset is the cached one";
   }
@@ -303,7 +316,7 @@ TEST_F(DxgiSession, TurnsTheMappedImageIntoTheDesktopsOrientation) {
     duplication_state().rotation = c.rotation;
     script({frame});
     DxgiCapture dxgi(platform().duplication);
-    const auto captured = dxgi.capture_monitor_dxgi(monitor_entry(0));
+    const auto captured = capture_with(dxgi);
     ASSERT_TRUE(captured) << captured.error();
     EXPECT_EQ(captured->width, c.width) << c.rows;
     EXPECT_EQ(captured->height, c.height) << c.rows;
@@ -326,7 +339,7 @@ TEST_F(DxgiSession, ATurnedMonitorIsCapturedUpright) {
        {os::OutputRotation::rotate90, os::OutputRotation::rotate180, os::OutputRotation::rotate270}) {
     duplication_state().rotation = rotation;
     DxgiCapture dxgi(platform().duplication);
-    const auto turned = dxgi.capture_monitor_dxgi(monitor_entry(0));
+    const auto turned = capture_with(dxgi);
     ASSERT_TRUE(turned) << turned.error();
     EXPECT_EQ(turned->width, upright->width);
     EXPECT_EQ(turned->height, upright->height);

@@ -149,7 +149,7 @@ TEST(Win32DuplicationTest, OpeningWithoutDesktopDuplicationFailsCleanly) {
   DxgiCapture dxgi(duplication);
   for (int attempt = 0; attempt < 2; ++attempt) {
     const auto frame = dxgi.capture_monitor_dxgi(monitors->front());
-    ASSERT_FALSE(frame) << "a frame of " << frame->width << " x " << frame->height;
+    ASSERT_FALSE(frame) << "a frame of " << (*frame)->width << " x " << (*frame)->height;
     EXPECT_THAT(frame.error(),
                 ::testing::StartsWith("Failed to initialize DXGI duplication for monitor 1: "));
     EXPECT_EQ(capture_failure_kind(frame.error()), "dxgi_init") << frame.error();

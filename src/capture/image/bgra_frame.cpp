@@ -116,6 +116,19 @@ std::expected<BgraFrame, std::string> fit_frame(std::span<const std::uint8_t> pi
                              std::move(reused_pixels));
 }
 
+std::expected<SharedFrame, std::string> fit_frame(SharedFrame frame, std::optional<std::uint32_t> max_width,
+                                                  std::string_view subject) {
+  const FrameSize target = frame_target_size(frame->width, frame->height, max_width);
+  if (target == FrameSize{frame->width, frame->height}) return frame;
+  return shared_frame(resize_bgra_nearest(frame->pixels, frame->width, frame->height, frame->label,
+                                          target.width, target.height, subject));
+}
+
+std::expected<SharedFrame, std::string> shared_frame(std::expected<BgraFrame, std::string> frame) {
+  if (!frame) return std::unexpected(std::move(frame.error()));
+  return std::make_shared<const BgraFrame>(std::move(*frame));
+}
+
 std::expected<BgraFrame, std::string> resize_bgra_nearest(std::span<const std::uint8_t> pixels,
                                                           std::uint32_t width, std::uint32_t height,
                                                           std::string label, std::uint32_t target_width,

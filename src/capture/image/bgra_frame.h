@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,9 @@ struct BgraFrame {
   std::uint32_t height = 0;
   std::string label;  // the technique that produced the frame, reported as captureMethod
 };
+
+// A frame that a capture session's cache and the requests it answers hold at once.
+using SharedFrame = std::shared_ptr<const BgraFrame>;
 
 struct FrameSize {
   std::uint32_t width = 0;
@@ -46,6 +50,13 @@ std::expected<BgraFrame, std::string> fit_frame(std::span<const std::uint8_t> pi
                                                 std::optional<std::uint32_t> max_width,
                                                 std::string_view subject,
                                                 std::vector<std::uint8_t> reused_pixels = {});
+
+// `frame` itself when it already fits `frame_target_size`, else a scaled copy as above.
+std::expected<SharedFrame, std::string> fit_frame(SharedFrame frame, std::optional<std::uint32_t> max_width,
+                                                  std::string_view subject);
+
+// The frame of a capture that yields a whole frame of its own, now shareable without a copy.
+std::expected<SharedFrame, std::string> shared_frame(std::expected<BgraFrame, std::string> frame);
 
 // Nearest-neighbour scaling of a width x height frame to target_width x target_height, rows
 // spread over the data-parallel pool, into `reused_pixels` when given. Fails when either size

@@ -132,9 +132,14 @@ class SimOutputDuplication final : public os::OutputDuplication {
     const std::vector<std::uint8_t>& pixels = frame.pixels.empty() ? painted : frame.pixels;
     const std::size_t row_bytes = std::size_t{width_} * 4;
     row_pitch_ = static_cast<std::uint32_t>(row_bytes + frame.row_padding);
-    mapped_.assign(std::size_t{row_pitch_} * height_, 0xEE);
-    for (std::size_t row = 0; row < height_; ++row)
-      std::memcpy(mapped_.data() + row * row_pitch_, pixels.data() + row * row_bytes, row_bytes);
+    // The buffer is kept from frame to frame; only the padding is marked, so that a capture
+    // copying it shows.
+    mapped_.resize(std::size_t{row_pitch_} * height_);
+    for (std::size_t row = 0; row < height_; ++row) {
+      std::uint8_t* const target = mapped_.data() + row * row_pitch_;
+      std::memcpy(target, pixels.data() + row * row_bytes, row_bytes);
+      std::memset(target + row_bytes, 0xEE, frame.row_padding);
+    }
     map_error_ = frame.map_error;
     frame_held_ = true;
     return {os::AcquireOutcome::frame, {width_, height_}, {}};

@@ -1,7 +1,8 @@
 // Speed of the capture reply path: a BGRA frame to the compact JSON reply body, and its parts;
 // GET /capture-screen over loopback on a simulated desktop served by a child process; and that
-// server's resident memory over many captures. Run through scripts/bench, which sets the same
-// work beside Python and Pillow.
+// server's resident memory over many captures. The live preview: one preview of a changing
+// desktop in process, and the preview stream of a server child. Run through scripts/bench, which
+// sets the same work beside Python and Pillow.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -28,7 +29,10 @@
 #include "common/compact_json.h"
 #include "desktop_image.h"
 #include "desktop_server.h"
+#include "helper/helper_state.h"
 #include "loopback_client.h"
+#include "preview_stream_run.h"
+#include "simulated_desktop.h"
 
 namespace sh::bench {
 namespace {
@@ -161,6 +165,34 @@ void capture_route(benchmark::State& state) {
   }
 }
 
+// One preview as the preview refresher and a stream make it, in this process, on a desktop that
+// changes at every capture: a forced capture of the cache at its defaults (1280 wide, quality
+// 60: the capture, the scaling, the JPEG, its base64, the fingerprint, storing and broadcasting),
+// then the stream message's text. The third argument is the DesktopMotion: duplication, or GDI
+// with the triangle filter.
+void preview_capture(benchmark::State& state) {
+  const auto width = static_cast<std::uint32_t>(state.range(0));
+  const auto height = static_cast<std::uint32_t>(state.range(1));
+  SimulatedDesktop desktop(width, height, static_cast<DesktopMotion>(state.range(2)));
+  HelperState helper(desktop.platform());
+  std::string message;
+  auto preview = [&] {
+    auto stored = helper.preview.forced_stored_preview();
+    if (!stored) return false;
+    message = to_compact_json(**stored);
+    benchmark::DoNotOptimize(message.data());
+    return true;
+  };
+  // The first captures open the duplication and make the buffers that later ones reuse.
+  for (int i = 0; i < 3; ++i) {
+    if (!preview()) return state.SkipWithError("the preview capture failed");
+  }
+  for (auto _ : state) {
+    if (!preview()) return state.SkipWithError("the preview capture failed");
+  }
+  state.counters["message_bytes"] = double(message.size());
+}
+
 void triangle_downscale(benchmark::State& state) {
   const std::vector<std::uint8_t>& frame = desktop(3840, 2160);
   std::vector<std::uint8_t> target(1600 * 900 * 4);
@@ -221,6 +253,11 @@ BENCHMARK(libjpeg_encode_alone)
 BENCHMARK(capture_route)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(preview_capture)
+    ->Args({3840, 2160, static_cast<std::int64_t>(DesktopMotion::moving)})
+    ->Args({3840, 2160, static_cast<std::int64_t>(DesktopMotion::moving_gdi)})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(triangle_downscale)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -284,16 +321,27 @@ int main(int argc, char** argv) {
   sh::bench::program_path() = "/proc/self/exe";
   if (argc == 5 && std::string_view(argv[1]) == "--write-image")
     return sh::bench::write_image(argv[2], argv[3], argv[4]);
-  if (argc == 5 && std::string_view(argv[1]) == "--serve-desktop")
+  if (argc == 6 && std::string_view(argv[1]) == "--serve-desktop") {
+    const auto motion = sh::bench::desktop_motion(argv[4]);
+    if (!motion) return 2;
     return sh::bench::serve_simulated_desktop(static_cast<std::uint32_t>(std::stoul(argv[2])),
-                                              static_cast<std::uint32_t>(std::stoul(argv[3])), argv[4]);
-  if (argc == 5 && std::string_view(argv[1]) == "--memory") {
-    try {
+                                              static_cast<std::uint32_t>(std::stoul(argv[3])), *motion,
+                                              argv[5]);
+  }
+  try {
+    if (argc == 5 && std::string_view(argv[1]) == "--memory")
       return sh::bench::memory_run(argv[2], argv[3], argv[4]);
-    } catch (const std::exception& error) {
-      std::cerr << error.what() << "\n";
-      return 1;
+    if (argc == 5 && std::string_view(argv[1]) == "--preview-stream") {
+      std::cout << sh::bench::preview_stream_figures(
+                       sh::bench::program_path(), static_cast<std::uint32_t>(std::stoul(argv[2])),
+                       static_cast<std::uint32_t>(std::stoul(argv[3])), std::stod(argv[4]))
+                       .dump()
+                << "\n";
+      return 0;
     }
+  } catch (const std::exception& error) {
+    std::cerr << error.what() << "\n";
+    return 1;
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -16,30 +16,21 @@
 #include <thread>
 #include <vector>
 
-#include "desktop_image.h"
 #include "helper/session_helper.h"
 #include "helper/status_file.h"
-#include "os/sim/sim_platform.h"
 
 extern char** environ;
 
 namespace sh::bench {
 
-int serve_simulated_desktop(std::uint32_t width, std::uint32_t height,
+int serve_simulated_desktop(std::uint32_t width, std::uint32_t height, DesktopMotion motion,
                             const std::filesystem::path& status_path) {
-  // The desktop is captured by duplication, whose simulated frames can carry a picture.
-  ::setenv("MIROVALE_REMOTE_CAPTURE_MONITOR_BACKEND", "dxgi", 1);
-  auto desktop = std::make_unique<sim::SimDesktop>();
-  const auto right = static_cast<std::int32_t>(width);
-  const auto bottom = static_cast<std::int32_t>(height);
-  desktop->windows.monitors.push_back(
-      sim::SimMonitor{65537, {0, 0, right, bottom}, {0, 0, right, bottom - 40}, true, u"\\\\.\\DISPLAY1"});
-  desktop->capture.duplication.idle_outcome.pixels = desktop_like_bgra(width, height);
-  sim::SimPlatform platform(std::move(desktop), sim::SimClock::Mode::real_time);
+  SimulatedDesktop desktop(width, height, motion);
+  os::Platform& platform = desktop.platform();
   boost::asio::io_context io(1);
   const std::string failure =
-      serve_session_helper(io, platform.platform(), status_path, std::nullopt,
-                           static_cast<std::uint32_t>(::getpid()), unix_time_ms(platform.platform().clock));
+      serve_session_helper(io, platform, status_path, std::nullopt, static_cast<std::uint32_t>(::getpid()),
+                           unix_time_ms(platform.clock));
   std::fprintf(stderr, "%s\n", failure.c_str());
   return 1;
 }
@@ -58,13 +49,17 @@ std::uint16_t read_port(const std::filesystem::path& status) {
 }  // namespace
 
 DesktopServerProcess DesktopServerProcess::start(const std::string& program, std::uint32_t width,
-                                                 std::uint32_t height) {
+                                                 std::uint32_t height, DesktopMotion motion) {
   std::string pattern = (std::filesystem::temp_directory_path() / "desktop-server-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   const std::filesystem::path directory = pattern;
   const std::string status = (directory / "status.json").string();
-  std::vector<std::string> arguments = {program, "--serve-desktop", std::to_string(width),
-                                        std::to_string(height), status};
+  std::vector<std::string> arguments = {program,
+                                        "--serve-desktop",
+                                        std::to_string(width),
+                                        std::to_string(height),
+                                        std::string(desktop_motion_name(motion)),
+                                        status};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

@@ -6,19 +6,22 @@
 #include <filesystem>
 #include <string>
 
+#include "simulated_desktop.h"
+
 namespace sh::bench {
 
-// Serves the session helper's routes (the product's server routine) over a simulated desktop of
-// one width x height monitor showing `desktop_like_bgra`, captured through desktop duplication.
-// Writes the status file at `status_path` once it listens; returns only when serving fails.
-int serve_simulated_desktop(std::uint32_t width, std::uint32_t height,
+// Serves the session helper's routes (the product's server routine) over the simulated desktop
+// of one width x height monitor showing `desktop_like_bgra` as `motion` says. Writes the status
+// file at `status_path` once it listens; returns only when serving fails.
+int serve_simulated_desktop(std::uint32_t width, std::uint32_t height, DesktopMotion motion,
                             const std::filesystem::path& status_path);
 
 // A server process started by `start`, ended when the value goes away.
 class DesktopServerProcess {
  public:
-  // Starts `program --serve-desktop WIDTH HEIGHT STATUS` and waits until it listens.
-  static DesktopServerProcess start(const std::string& program, std::uint32_t width, std::uint32_t height);
+  // Starts `program --serve-desktop WIDTH HEIGHT MOTION STATUS` and waits until it listens.
+  static DesktopServerProcess start(const std::string& program, std::uint32_t width, std::uint32_t height,
+                                    DesktopMotion motion = DesktopMotion::still);
   DesktopServerProcess(DesktopServerProcess&& other) noexcept;
   DesktopServerProcess& operator=(DesktopServerProcess&&) = delete;
   ~DesktopServerProcess();

@@ -126,7 +126,7 @@ def loop_screenshots(port, stop, counts):
 
 def healthz_during_screenshots(capture_bench, work, seconds):
     """The /healthz load on a helper whose simulated desktop another client captures meanwhile."""
-    helper, port = start_helper(capture_bench, work, ["--serve-desktop", "1920", "1080"])
+    helper, port = start_helper(capture_bench, work, ["--serve-desktop", "1920", "1080", "still"])
     stop, counts = threading.Event(), []
     looper = threading.Thread(target=loop_screenshots, args=(port, stop, counts))
     try:

@@ -2,7 +2,8 @@
 
 Usage: pillow_pipeline.py IMAGE_1080P IMAGE_2160P [MIN_SECONDS]
 The images are raw BGRA files of 1920 x 1080 and 3840 x 2160 pixels. Prints one JSON object
-with the median milliseconds of each figure and the minor page faults per capture.
+with the median milliseconds of each figure and the minor page faults per capture; also the
+live preview's work on the 3840 x 2160 frame.
 """
 
 import base64
@@ -54,6 +55,38 @@ def frame_to_reply_body(raw, width, height):
     return json.dumps(reply, separators=(",", ":"), sort_keys=True).encode("utf-8")
 
 
+def preview_message(raw, width, height, sequence):
+    """One live preview: the frame made from the grabbed BGRX bytes, resized to 1280 wide with the
+    triangle (bilinear) filter, JPEG at quality 60 without chroma subsampling (as ours), base64,
+    and the stream's message."""
+    image = Image.frombuffer("RGB", (width, height), raw, "raw", "BGRX", 0, 1)
+    preview_height = round(height * 1280 / width)
+    small = image.resize((1280, preview_height), Image.BILINEAR)
+    jpeg = io.BytesIO()
+    small.save(jpeg, "JPEG", quality=60, subsampling=0)
+    message = {
+        "base64": base64.b64encode(jpeg.getvalue()).decode("ascii"),
+        "captureMethod": "monitor_dxgi",
+        "capturedAt": int(time.time() * 1000),
+        "encodedHeight": preview_height,
+        "encodedWidth": 1280,
+        "height": height,
+        "inputDesktop": None,
+        "left": 0,
+        "mimeType": "image/jpeg",
+        "mode": "desktop",
+        "previewCached": False,
+        "previewSequence": sequence,
+        "processId": 0,
+        "sessionLocked": None,
+        "title": None,
+        "top": 0,
+        "width": width,
+        "windowId": None,
+    }
+    return json.dumps(message, separators=(",", ":"), sort_keys=True).encode("utf-8")
+
+
 def encode_alone(image):
     jpeg = io.BytesIO()
     image.save(jpeg, "JPEG", quality=85, subsampling=0)
@@ -90,6 +123,7 @@ def main():
             results["faults_per_capture"] = (minor_faults() - before) / runs
         else:
             results["triangle_downscale_ms"] = median_ms(lambda: image.resize((1600, 900), Image.BILINEAR), min_seconds)
+            results["preview_2160p_ms"] = median_ms(lambda: preview_message(raw, width, height, 1), min_seconds)
     source = member_source_bytes()
     results["base64_4mb_ms"] = median_ms(lambda: base64.b64encode(source), min_seconds)
     text = base64.b64encode(source).decode("ascii")

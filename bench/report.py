@@ -1,6 +1,6 @@
 """Sets capture_bench's figures beside Pillow's from the same run and checks the targets; adds the
-capture server's memory figures (memory.json), the /healthz load run (load.json) and the
-machine's load average at the start and the end.
+capture server's memory figures (memory.json), the /healthz load run (load.json), the live
+preview stream's figures (preview.json) and the machine's load average at the start and the end.
 
 Usage: report.py DIRECTORY [--json]
 DIRECTORY holds ours_N.json (Google Benchmark's JSON output of capture_bench) and pillow_N.json
@@ -23,11 +23,13 @@ TARGETS = {
     "pipeline_speedup_vs_pillow": (">=", 1.3),
     "capture_route_vs_encode_1080p": ("<=", 0.9),
     "capture_route_vs_encode_2160p": ("<=", 0.8),
+    "preview_vs_pillow": ("<=", 0.3),
 }
 # Figures from single runs (not ratios of rounds) with targets.
 RUN_TARGETS = {
     "capture_peak_vs_frame": ("<=", 3.0),
     "healthz_vs_nginx": (">=", 1.0),
+    "preview_fps_4k": (">=", 25.0),
 }
 
 ROWS = [
@@ -43,6 +45,8 @@ ROWS = [
     ("faults_per_capture", "minor page faults per steady-state 1080p capture"),
     ("route_1080p_ms", "GET /capture-screen, 1920 x 1080, request to last byte"),
     ("route_2160p_ms", "GET /capture-screen, 3840 x 2160, request to last byte"),
+    ("preview_2160p_ms", "one live preview of 3840 x 2160 -> stream message, 1280 q60"),
+    ("preview_gdi_2160p_ms", "the same by GDI and the triangle filter (Pillow: one way)"),
 ]
 
 BENCHMARKS = {
@@ -57,6 +61,8 @@ BENCHMARKS = {
     "memcpy_4mb/real_time": "memcpy_4mb_ms",
     "capture_route/1920/1080/real_time": "route_1080p_ms",
     "capture_route/3840/2160/real_time": "route_2160p_ms",
+    "preview_capture/3840/2160/1/real_time": "preview_2160p_ms",
+    "preview_capture/3840/2160/2/real_time": "preview_gdi_2160p_ms",
 }
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -78,21 +84,39 @@ def read_ours(path):
     return figures
 
 
-def ratios(ours, pillow):
-    return {
-        "reply_vs_encode": ours["reply_body_1080p_ms"] / ours["encode_alone_1080p_ms"],
-        "triangle_vs_pillow": ours["triangle_downscale_ms"] / pillow["triangle_downscale_ms"],
-        "base64_member_vs_memcpy": ours["reply_write_4mb_ms"] / ours["memcpy_4mb_ms"],
-        "faults_per_capture": ours["faults_per_capture"],
-        "pipeline_speedup_vs_pillow": pillow["reply_body_1080p_ms"] / ours["reply_body_1080p_ms"],
-        "capture_route_vs_encode_1080p": ours["route_1080p_ms"] / ours["encode_alone_1080p_ms"],
-        "capture_route_vs_encode_2160p": ours["route_2160p_ms"] / ours["encode_alone_2160p_ms"],
-    }
+RATIOS = {
+    "reply_vs_encode": lambda ours, pillow: ours["reply_body_1080p_ms"] / ours["encode_alone_1080p_ms"],
+    "triangle_vs_pillow": lambda ours, pillow: ours["triangle_downscale_ms"] / pillow["triangle_downscale_ms"],
+    "base64_member_vs_memcpy": lambda ours, pillow: ours["reply_write_4mb_ms"] / ours["memcpy_4mb_ms"],
+    "faults_per_capture": lambda ours, pillow: ours["faults_per_capture"],
+    "pipeline_speedup_vs_pillow": lambda ours, pillow: pillow["reply_body_1080p_ms"] / ours["reply_body_1080p_ms"],
+    "capture_route_vs_encode_1080p": lambda ours, pillow: ours["route_1080p_ms"] / ours["encode_alone_1080p_ms"],
+    "capture_route_vs_encode_2160p": lambda ours, pillow: ours["route_2160p_ms"] / ours["encode_alone_2160p_ms"],
+    # Our per-preview time is the time the server spends on one preview of a desktop that
+    # changed, timed in process (capture_bench's preview_capture): the capture by duplication,
+    # the scaling to 1280 wide, the JPEG, its base64, the fingerprint, storing and broadcasting,
+    # and the stream message's text. Not 1000 / preview_fps_4k: the stream's pace is set by the
+    # preview interval and the refresher's wake-ups, not by this work.
+    "preview_vs_pillow": lambda ours, pillow: ours["preview_2160p_ms"] / pillow["preview_2160p_ms"],
+}
+
+# Figures beside the targets: what the reply adds to our own (parallel) encoder; the preview
+# through GDI, scaled with the triangle filter as Pillow's resize is, beside Pillow's.
+EXTRA_RATIOS = {
+    "reply_vs_our_encode": lambda ours, pillow: ours["reply_body_1080p_ms"] / ours["our_encode_1080p_ms"],
+    "preview_gdi_vs_pillow": lambda ours, pillow: ours["preview_gdi_2160p_ms"] / pillow["preview_2160p_ms"],
+}
 
 
-def extra_ratios(ours):
-    """Figures beside the targets: what the reply adds to our own (parallel) encoder."""
-    return {"reply_vs_our_encode": ours["reply_body_1080p_ms"] / ours["our_encode_1080p_ms"]}
+def ratios(table, ours, pillow):
+    """The ratios of `table` whose figures were measured (scripts/bench PREVIEW_ONLY runs a few)."""
+    values = {}
+    for name, ratio in table.items():
+        try:
+            values[name] = ratio(ours, pillow)
+        except KeyError:
+            pass
+    return values
 
 
 def medians(rounds):
@@ -133,6 +157,19 @@ def print_load(load):
               f"{during['p99_ms']:>10.2f}  ({during['screenshots_per_second']:.1f} screenshots/s)")
 
 
+def print_preview(preview):
+    print(f"\n{'GET /preview-stream, 3840 x 2160 changing at every capture, interval 40':<58}"
+          f"{'dupl.':>10}{'GDI':>10}")
+    rows = (("fps_4k", "previews per second", "{:.1f}"),
+            ("latency_ms_4k_median", "capture to message, median ms", "{:.1f}"),
+            ("latency_ms_4k_p99", "capture to message, p99 ms", "{:.1f}"),
+            ("period_ms_4k_median", "between capture starts, median ms", "{:.1f}"),
+            ("messages_4k", f"previews in {preview['preview_seconds']:g} s", "{:.0f}"),
+            ("lost_4k", "previews lost (sequence gaps)", "{:.0f}"))
+    for key, label, form in rows:
+        print(f"  {label:<56}{form.format(preview['preview_' + key]):>10}{form.format(preview['preview_gdi_' + key]):>10}")
+
+
 def print_memory(memory):
     print(f"\ncapture server, 3840 x 2160 desktop ({memory['memory_frame_mb']:.1f} MiB frame){'MiB':>10}")
     for key, label in (("memory_idle_rss_mb", "resident when idle"),
@@ -165,16 +202,17 @@ def main():
         with open(path.replace("ours_", "pillow_")) as file:
             pillow_rounds.append(json.load(file))
     ours, pillow = medians(ours_rounds), medians(pillow_rounds)
-    figures = medians([ratios(o, p) for o, p in zip(ours_rounds, pillow_rounds)])
-    extras = medians([extra_ratios(o) for o in ours_rounds])
+    figures = medians([ratios(RATIOS, o, p) for o, p in zip(ours_rounds, pillow_rounds)])
+    extras = medians([ratios(EXTRA_RATIOS, o, p) for o, p in zip(ours_rounds, pillow_rounds)])
     load = read_json(directory, "load.json")
     memory = read_json(directory, "memory.json")
+    preview = read_json(directory, "preview.json")
     conditions = {"load_average_start": read_text(directory, "load_average_start"),
                   "load_average_end": read_text(directory, "load_average_end")}
-    run_figures = {name: value for name, value in {**memory, **load}.items() if name in RUN_TARGETS}
+    run_figures = {name: value for name, value in {**memory, **load, **preview}.items() if name in RUN_TARGETS}
     if "--json" in sys.argv[2:]:
         report = {"rounds": len(ours_rounds), "ours": ours, "pillow": pillow, **figures, **extras, **load,
-                  **memory, **conditions,
+                  **memory, **preview, **conditions,
                   "targets_met": {name: met(name, value) for name, value in {**figures, **run_figures}.items()}}
         print(json.dumps(report, indent=2, sort_keys=True))
     else:
@@ -183,6 +221,8 @@ def main():
             print_memory(memory)
         if load:
             print_load(load)
+        if preview:
+            print_preview(preview)
         for name, value in run_figures.items():
             relation, limit = RUN_TARGETS[name]
             print(f"  {name:<32}{value:>10.3f}{relation + ' ' + str(limit):>12}  {'yes' if met(name, value) else 'NO'}")

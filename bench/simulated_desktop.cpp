@@ -1,0 +1,282 @@
+#include "simulated_desktop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "desktop_image.h"
+
+namespace sh::bench {
+// Named, not anonymous: SimulatedDesktop's members are of these types.
+namespace moving_desktop {
+
+// A band across the whole picture, a 45th of its height (48 rows at 2160), that moves down by its
+// own height at every frame and takes a new colour, so that each frame differs from the one
+// before at any scale down to a 45th.
+class MovingBand {
+ public:
+  MovingBand(std::vector<std::uint8_t> picture, std::uint32_t width, std::uint32_t height)
+      : picture_(std::move(picture)),
+        width_(width),
+        height_(height),
+        rows_(std::max<std::uint32_t>(1, height / 45)) {}
+
+  const std::vector<std::uint8_t>& picture() const { return picture_; }
+
+  // Turns `pixels`, the whole picture as frame `frame - 1` showed it, into frame `frame`: the rows
+  // the band leaves get the picture back, then the band is painted at its new place.
+  void move(std::uint8_t* pixels, std::uint64_t frame) const {
+    const std::size_t stride = std::size_t{width_} * 4;
+    const std::uint32_t left = top(frame - 1);
+    std::memcpy(pixels + left * stride, picture_.data() + left * stride, rows_in(left) * stride);
+    paint(pixels, stride, frame);
+  }
+
+  // Writes `area` of frame `frame` into `target` (rows `stride` bytes apart); what lies outside
+  // the picture is left alone.
+  void copy(std::uint8_t* target, std::size_t stride, Region area, std::uint64_t frame) const {
+    const auto right = std::min<std::int64_t>(std::int64_t{area.x} + area.width, width_);
+    const auto bottom = std::min<std::int64_t>(std::int64_t{area.y} + area.height, height_);
+    if (area.x < 0 || area.y < 0 || right <= area.x || bottom <= area.y) return;
+    const std::size_t row_bytes = static_cast<std::size_t>(right - area.x) * 4;
+    for (std::int64_t y = area.y; y < bottom; ++y) {
+      std::memcpy(
+          target + static_cast<std::size_t>(y - area.y) * stride,
+          picture_.data() + (static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(area.x)) * 4,
+          row_bytes);
+    }
+    std::vector<std::uint8_t> band_row(row_bytes);
+    fill_row(band_row, frame);
+    const std::int64_t band_top = std::max<std::int64_t>(top(frame), area.y);
+    const std::int64_t band_bottom = std::min<std::int64_t>(top(frame) + rows_in(top(frame)), bottom);
+    for (std::int64_t y = band_top; y < band_bottom; ++y)
+      std::memcpy(target + static_cast<std::size_t>(y - area.y) * stride, band_row.data(), row_bytes);
+  }
+
+ private:
+  std::uint32_t top(std::uint64_t frame) const {
+    const std::uint64_t places = (height_ + rows_ - 1) / rows_;
+    return static_cast<std::uint32_t>(frame % places) * rows_;
+  }
+  std::uint32_t rows_in(std::uint32_t band_top) const { return std::min(rows_, height_ - band_top); }
+
+  static void fill_row(std::vector<std::uint8_t>& row, std::uint64_t frame) {
+    const std::uint8_t pixel[4] = {static_cast<std::uint8_t>(frame * 37),
+                                   static_cast<std::uint8_t>(frame * 91),
+                                   static_cast<std::uint8_t>(255 - frame * 53), 255};
+    for (std::size_t i = 0; i < row.size(); i += 4) std::memcpy(row.data() + i, pixel, 4);
+  }
+
+  void paint(std::uint8_t* pixels, std::size_t stride, std::uint64_t frame) const {
+    std::vector<std::uint8_t> band_row(std::size_t{width_} * 4);
+    fill_row(band_row, frame);
+    const std::uint32_t band_top = top(frame);
+    for (std::uint32_t y = band_top; y < band_top + rows_in(band_top); ++y)
+      std::memcpy(pixels + y * stride, band_row.data(), band_row.size());
+  }
+
+  std::vector<std::uint8_t> picture_;
+  std::uint32_t width_;
+  std::uint32_t height_;
+  std::uint32_t rows_;
+};
+
+// A duplication whose every acquisition first moves the band in the simulated desktop's picture
+// (the frame the simulated duplication hands out while its script is empty).
+class MovingOutputDuplication final : public os::OutputDuplication {
+ public:
+  MovingOutputDuplication(std::unique_ptr<os::OutputDuplication> inner, sim::SimDesktop& desktop,
+                          const MovingBand& band, std::atomic<std::uint64_t>& frames)
+      : inner_(std::move(inner)), desktop_(desktop), band_(band), frames_(frames) {}
+
+  os::AcquireResult acquire_next_frame(std::uint32_t timeout_ms) override {
+    {
+      std::lock_guard lock(desktop_.mutex);
+      band_.move(desktop_.capture.duplication.idle_outcome.pixels.data(), ++frames_);
+    }
+    return inner_->acquire_next_frame(timeout_ms);
+  }
+  std::expected<os::MappedFrame, os::FailedCall> map_frame() override { return inner_->map_frame(); }
+  os::OutputRotation rotation() const override { return inner_->rotation(); }
+
+ private:
+  std::unique_ptr<os::OutputDuplication> inner_;
+  sim::SimDesktop& desktop_;
+  const MovingBand& band_;
+  std::atomic<std::uint64_t>& frames_;
+};
+
+class MovingDuplication final : public os::Duplication {
+ public:
+  MovingDuplication(os::Duplication& inner, sim::SimDesktop& desktop, const MovingBand& band,
+                    std::atomic<std::uint64_t>& frames)
+      : inner_(inner), desktop_(desktop), band_(band), frames_(frames) {}
+
+  std::expected<std::unique_ptr<os::OutputDuplication>, os::FailedCall> open(
+      os::MonitorHandle monitor) override {
+    auto opened = inner_.open(monitor);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    return std::make_unique<MovingOutputDuplication>(std::move(*opened), desktop_, band_, frames_);
+  }
+
+ private:
+  os::Duplication& inner_;
+  sim::SimDesktop& desktop_;
+  const MovingBand& band_;
+  std::atomic<std::uint64_t>& frames_;
+};
+
+// GDI whose every BitBlt copies the moving picture into the bitmap it filled, found through the
+// bitmaps this facility created and selected.
+class MovingScreenCopy final : public os::ScreenCopy {
+ public:
+  MovingScreenCopy(os::ScreenCopy& inner, const MovingBand& band, std::atomic<std::uint64_t>& frames)
+      : inner_(inner), band_(band), frames_(frames) {}
+
+  os::GdiHandle get_screen_dc() override { return inner_.get_screen_dc(); }
+  void release_screen_dc(os::GdiHandle dc) override { inner_.release_screen_dc(dc); }
+  os::GdiHandle create_compatible_dc(os::GdiHandle dc) override { return inner_.create_compatible_dc(dc); }
+  void delete_dc(os::GdiHandle dc) override {
+    forget(selected_, dc);
+    inner_.delete_dc(dc);
+  }
+  os::DibSection create_dib_section(os::GdiHandle dc, std::int32_t width, std::int32_t height) override {
+    os::DibSection dib = inner_.create_dib_section(dc, width, height);
+    if (dib.bits != nullptr) {
+      std::lock_guard lock(mutex_);
+      bitmaps_[dib.bitmap] = {dib.bits, width, height};
+    }
+    return dib;
+  }
+  os::GdiHandle select_object(os::GdiHandle dc, os::GdiHandle object) override {
+    const os::GdiHandle before = inner_.select_object(dc, object);
+    if (before != 0) {
+      std::lock_guard lock(mutex_);
+      selected_[dc] = object;
+    }
+    return before;
+  }
+  void delete_object(os::GdiHandle object) override {
+    forget(bitmaps_, object);
+    inner_.delete_object(object);
+  }
+  bool bit_blt(os::GdiHandle memory_dc, std::int32_t width, std::int32_t height, os::GdiHandle screen_dc,
+               std::int32_t x, std::int32_t y) override {
+    if (!inner_.bit_blt(memory_dc, width, height, screen_dc, x, y)) return false;
+    const Bitmap target = selected_bitmap(memory_dc);
+    if (target.bits != nullptr) {
+      band_.copy(target.bits, std::size_t(target.width) * 4,
+                 {x, y, std::min(width, target.width), std::min(height, target.height)}, ++frames_);
+    }
+    return true;
+  }
+  std::optional<os::CursorInfo> cursor_info() override { return inner_.cursor_info(); }
+  std::optional<os::IconInfo> icon_info(os::GdiHandle cursor) override { return inner_.icon_info(cursor); }
+  bool draw_icon(os::GdiHandle dc, std::int32_t x, std::int32_t y, os::GdiHandle cursor) override {
+    return inner_.draw_icon(dc, x, y, cursor);
+  }
+
+ private:
+  struct Bitmap {
+    std::uint8_t* bits = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+  };
+
+  template <class Map>
+  void forget(Map& map, os::GdiHandle handle) {
+    std::lock_guard lock(mutex_);
+    map.erase(handle);
+  }
+
+  Bitmap selected_bitmap(os::GdiHandle memory_dc) {
+    std::lock_guard lock(mutex_);
+    const auto selected = selected_.find(memory_dc);
+    if (selected == selected_.end()) return {};
+    const auto bitmap = bitmaps_.find(selected->second);
+    return bitmap == bitmaps_.end() ? Bitmap{} : bitmap->second;
+  }
+
+  os::ScreenCopy& inner_;
+  const MovingBand& band_;
+  std::atomic<std::uint64_t>& frames_;
+  std::mutex mutex_;
+  std::map<os::GdiHandle, Bitmap> bitmaps_;          // the DIB sections alive
+  std::map<os::GdiHandle, os::GdiHandle> selected_;  // memory DC -> the object selected into it
+};
+
+}  // namespace moving_desktop
+namespace {
+
+std::unique_ptr<sim::SimDesktop> desktop_of(std::uint32_t width, std::uint32_t height, DesktopMotion motion) {
+  auto desktop = std::make_unique<sim::SimDesktop>();
+  const auto right = static_cast<std::int32_t>(width);
+  const auto bottom = static_cast<std::int32_t>(height);
+  desktop->windows.monitors.push_back(
+      sim::SimMonitor{65537, {0, 0, right, bottom}, {0, 0, right, bottom - 40}, true, u"\\\\.\\DISPLAY1"});
+  if (motion == DesktopMotion::moving_gdi) {
+    desktop->windows.enumerate_monitors_fails = true;
+  } else {
+    desktop->capture.duplication.idle_outcome.pixels = desktop_like_bgra(width, height);
+  }
+  return desktop;
+}
+
+}  // namespace
+
+std::optional<DesktopMotion> desktop_motion(std::string_view name) {
+  for (const DesktopMotion motion :
+       {DesktopMotion::still, DesktopMotion::moving, DesktopMotion::moving_gdi}) {
+    if (desktop_motion_name(motion) == name) return motion;
+  }
+  return std::nullopt;
+}
+
+std::string_view desktop_motion_name(DesktopMotion motion) {
+  switch (motion) {
+    case DesktopMotion::still:
+      return "still";
+    case DesktopMotion::moving:
+      return "moving";
+    case DesktopMotion::moving_gdi:
+      return "moving_gdi";
+  }
+  return "";
+}
+
+struct SimulatedDesktop::Motion {
+  Motion(sim::SimPlatform& simulated, std::uint32_t width, std::uint32_t height)
+      : band(desktop_like_bgra(width, height), width, height),
+        duplication(simulated.platform().duplication, simulated.desktop(), band, frames),
+        screen_copy(simulated.platform().screen_copy, band, frames) {}
+
+  moving_desktop::MovingBand band;
+  std::atomic<std::uint64_t> frames = 0;
+  moving_desktop::MovingDuplication duplication;
+  moving_desktop::MovingScreenCopy screen_copy;
+};
+
+SimulatedDesktop::SimulatedDesktop(std::uint32_t width, std::uint32_t height, DesktopMotion motion)
+    : simulated_(desktop_of(width, height, motion), sim::SimClock::Mode::real_time) {
+  // Duplication first: its simulated frames carry the picture (the simulated Windows Graphics
+  // Capture only delivers scripted frames).
+  ::setenv("MIROVALE_REMOTE_CAPTURE_MONITOR_BACKEND", "dxgi", 1);
+  os::Platform& sim = simulated_.platform();
+  if (motion == DesktopMotion::still) {
+    platform_ = std::make_unique<os::Platform>(sim);
+    return;
+  }
+  motion_ = std::make_unique<Motion>(simulated_, width, height);
+  platform_ = std::make_unique<os::Platform>(
+      os::Platform{sim.process, sim.clock, sim.windowing, sim.displays, motion_->screen_copy,
+                   motion_->duplication, sim.graphics_capture, sim.input, sim.clipboard, sim.automation});
+}
+
+SimulatedDesktop::~SimulatedDesktop() = default;
+
+}  // namespace sh::bench

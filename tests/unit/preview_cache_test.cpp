@@ -19,6 +19,8 @@ class PreviewCacheTest : public ::testing::Test {
  protected:
   JsonReply capture(std::int32_t max_width, std::int32_t quality) {
     ++captures_;
+    capture_starts_.push_back(clock_.monotonic_time());
+    clock_.advance(capture_time_);
     widths_.push_back(max_width);
     qualities_.push_back(quality);
     if (fail_) return std::unexpected(std::string("Capture failed"));
@@ -40,6 +42,8 @@ class PreviewCacheTest : public ::testing::Test {
   bool fail_ = false;
   int captures_ = 0;
   std::vector<std::int32_t> widths_, qualities_;
+  milliseconds capture_time_{0};
+  std::vector<os::MonotonicTime> capture_starts_;
   PreviewCache cache_{clock_, [this](std::int32_t w, std::int32_t q) { return capture(w, q); }};
 };
 
@@ -133,6 +137,34 @@ TEST_F(PreviewCacheTest, RefresherCapturesOnlyWhileAViewerIsActiveAndWakesEveryH
     // A capture each second while the viewer counts as active (up to 5000 ms after it asked).
     EXPECT_EQ(captures_, std::min(round / 2 + 1, 6)) << round * 500 << " ms";
     clock_.advance(milliseconds(500));
+  }
+}
+
+TEST_F(PreviewCacheTest, RefresherStartsACaptureEveryIntervalWhateverACaptureTakes) {
+  cache_.update_preview_settings(std::nullopt, std::nullopt, 40);
+  for (const int taking_ms : {0, 16, 20, 39}) {
+    capture_time_ = milliseconds(taking_ms);
+    capture_starts_.clear();
+    const os::MonotonicTime end = clock_.monotonic_time() + milliseconds(400);
+    while (clock_.monotonic_time() < end) {
+      image_ += "x";
+      const os::MonotonicTime next = cache_.refresh(clock_.monotonic_time());
+      ASSERT_GT(next, clock_.monotonic_time());
+      clock_.advance(next - clock_.monotonic_time());
+    }
+    ASSERT_EQ(capture_starts_.size(), 10u) << taking_ms << " ms a capture";
+    for (std::size_t i = 1; i < capture_starts_.size(); ++i)
+      EXPECT_EQ(capture_starts_[i] - capture_starts_[i - 1], milliseconds(40))
+          << taking_ms << " ms a capture";
+    cache_.update_preview_settings(std::nullopt, std::nullopt, 40);
+  }
+  // A capture that takes longer than the interval, or fails, is followed by half an interval.
+  for (const bool failing : {false, true}) {
+    capture_time_ = milliseconds(failing ? 0 : 50);
+    fail_ = failing;
+    clock_.advance(milliseconds(40));
+    const os::MonotonicTime next = cache_.refresh(clock_.monotonic_time());
+    EXPECT_EQ(next, clock_.monotonic_time() + milliseconds(20)) << failing;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "capture/capture_frames.h"
 #include "capture/desktop_composition.h"
@@ -24,9 +25,14 @@ ImageReplyResult encode_frame(const BgraFrame& frame, CaptureArea area,
                               std::string_view image_failure) {
   const auto image = bgra_image_view(frame.width, frame.height, frame.pixels);
   if (!image) return std::unexpected(std::string(image_failure));
-  auto encoded = encode_jpeg(*image, max_width, quality);
+  // The JPEG of the thread's last capture lends its buffer to the next: fresh memory for every
+  // image would cost a page fault per 4 KiB written.
+  thread_local std::vector<std::uint8_t> kept_jpeg;
+  auto encoded = encode_jpeg(*image, max_width, quality, std::move(kept_jpeg));
   if (!encoded) return std::unexpected(std::move(encoded.error()));
-  return image_reply(*encoded, area);
+  ImageReply reply = image_reply(*encoded, area);
+  kept_jpeg = std::move(encoded->jpeg);
+  return reply;
 }
 
 void add_desktop_members(ImageReply& reply) {

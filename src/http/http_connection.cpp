@@ -291,8 +291,8 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
     connection.disarm();
 
     const bool keep_alive = parser.keep_alive() && !body_left;
-    const HttpReply reply = refusal ? plain_text_reply(refusal->status, std::move(refusal->text))
-                                    : Router::dispatch(route, request);
+    HttpReply reply = refusal ? plain_text_reply(refusal->status, std::move(refusal->text))
+                              : Router::dispatch(route, request);
     if (reply.takeover) {
       const auto pending = buffer.data();
       std::string leftover(static_cast<const char*>(pending.data()), pending.size());
@@ -303,6 +303,7 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
     connection.arm(options.idle_time, self);
     ec = co_await write_reply(connection, reply, request.version, keep_alive, request.method == "HEAD");
     if (ec) co_return;
+    reply.body.recycle();
     if (!keep_alive) {
       if (body_left) co_await drain_unread_body(connection, options.stall_time, self);
       break;

@@ -1,5 +1,6 @@
 #include "http/http_message.h"
 
+#include "common/spare_text.h"
 #include "common/text.h"
 
 namespace sh {
@@ -34,6 +35,12 @@ std::size_t HttpHeaders::count(std::string_view name) const {
 void HttpBody::append(std::string part) {
   size_ += part.size();
   if (!part.empty()) parts_.push_back(std::move(part));
+}
+
+void HttpBody::recycle() {
+  for (std::string& part : parts_) keep_spare_text(std::move(part));
+  parts_.clear();
+  size_ = 0;
 }
 
 std::string HttpBody::joined() const {

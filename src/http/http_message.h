@@ -62,6 +62,9 @@ class HttpBody {
   const std::vector<std::string>& parts() const { return parts_; }
   // The whole body as one string (tests, small bodies).
   std::string joined() const;
+  // Empties the body, once sent, handing its large parts' buffers on to the thread's next large
+  // text (a screenshot's base64 text).
+  void recycle();
 
   friend bool operator==(const HttpBody& body, std::string_view text);
   friend std::ostream& operator<<(std::ostream& out, const HttpBody& body) { return out << body.joined(); }

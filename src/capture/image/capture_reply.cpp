@@ -6,6 +6,7 @@
 
 #include "capture/image/image_reply.h"
 #include "common/base64.h"
+#include "common/spare_text.h"
 
 namespace sh {
 
@@ -23,6 +24,7 @@ ImageReply image_reply(const EncodedCapture& capture, const CaptureArea& area) {
                        {"inputDesktop", nullptr},
                        {"sessionLocked", nullptr},
                    }};
+  reply.base64 = take_spare_text();
   append_base64(reply.base64, capture.jpeg);
   return reply;
 }

@@ -32,20 +32,32 @@ std::size_t HttpHeaders::count(std::string_view name) const {
 }
 
 void HttpBody::append(std::string part) {
+  if (part.empty()) return;
   size_ += part.size();
-  if (!part.empty()) parts_.push_back(std::move(part));
+  if (first_.empty() && more_.empty()) {
+    first_ = std::move(part);
+    return;
+  }
+  if (more_.empty()) more_.push_back(std::move(first_));
+  first_.clear();
+  more_.push_back(std::move(part));
+}
+
+std::span<const std::string> HttpBody::parts() const {
+  if (!more_.empty()) return more_;
+  return {&first_, first_.empty() ? 0u : 1u};
 }
 
 std::string HttpBody::joined() const {
   std::string text;
   text.reserve(size_);
-  for (const std::string& part : parts_) text += part;
+  for (const std::string& part : parts()) text += part;
   return text;
 }
 
 bool operator==(const HttpBody& body, std::string_view text) {
   if (body.size_ != text.size()) return false;
-  for (const std::string& part : body.parts_) {
+  for (const std::string& part : body.parts()) {
     if (!text.starts_with(part)) return false;
     text.remove_prefix(part.size());
   }
@@ -55,7 +67,7 @@ bool operator==(const HttpBody& body, std::string_view text) {
 HttpReply plain_text_reply(unsigned status, std::string text) {
   HttpReply reply;
   reply.status = status;
-  reply.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+  reply.content_type = "text/plain; charset=utf-8";
   reply.body = HttpBody(std::move(text));
   return reply;
 }

@@ -51,7 +51,8 @@ struct HttpRequest {
 };
 
 // A reply body: byte strings sent one after another without being joined, so a large reply (a
-// JSON head, a long base64 text, the JSON tail) is never assembled into one more string.
+// JSON head, a long base64 text, the JSON tail) is never assembled into one more string. A body of
+// one text, the usual reply, holds it without a list.
 class HttpBody {
  public:
   HttpBody() = default;
@@ -59,7 +60,7 @@ class HttpBody {
 
   void append(std::string part);
   std::size_t size() const { return size_; }
-  const std::vector<std::string>& parts() const { return parts_; }
+  std::span<const std::string> parts() const;
   // The whole body as one string (tests, small bodies).
   std::string joined() const;
 
@@ -67,7 +68,8 @@ class HttpBody {
   friend std::ostream& operator<<(std::ostream& out, const HttpBody& body) { return out << body.joined(); }
 
  private:
-  std::vector<std::string> parts_;
+  std::string first_;              // the only part, or empty once `more_` holds them all
+  std::vector<std::string> more_;  // every part when there are several
   std::size_t size_ = 0;
 };
 
@@ -75,6 +77,9 @@ class ConnectionTakeover;
 
 struct HttpReply {
   unsigned status = 200;
+  // The Content-Type field's value, none when empty: a constant text, which the reply only views.
+  std::string_view content_type;
+  // The other header fields, after Content-Type.
   std::vector<std::pair<std::string, std::string>> headers;
   HttpBody body;
   // When set, the server writes nothing for this request and hands the connection to the

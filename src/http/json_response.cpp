@@ -14,7 +14,7 @@ HttpReply json_response(const nlohmann::json& value) {
 
 HttpReply json_text_response(std::string text) {
   HttpReply reply;
-  reply.headers.emplace_back("Content-Type", "application/json");
+  reply.content_type = "application/json";
   reply.body = HttpBody(std::move(text));
   return reply;
 }

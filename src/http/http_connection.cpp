@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -38,6 +39,10 @@ constexpr std::uint64_t kDrainLimit = 8 * 1024 * 1024;
 constexpr std::size_t kReadChunk = 16 * 1024;
 
 using Clock = asio::steady_timer::clock_type;
+using Timer = asio::basic_waitable_timer<Clock, asio::wait_traits<Clock>, ConnectionExecutor>;
+template <class T>
+using Task = asio::awaitable<T, ConnectionExecutor>;
+constexpr asio::use_awaitable_t<ConnectionExecutor> kAwait;
 
 // The socket and the one deadline that limits whatever the connection is waiting for. Moving the
 // deadline is a plain store: a watchdog timer, started on the first `arm`, wakes at the latest
@@ -46,7 +51,7 @@ using Clock = asio::steady_timer::clock_type;
 // `timed_out` tells why. A request thus costs no timer operation. Shared with the timer's
 // handler, which may run after the connection's task ended.
 struct Connection {
-  Connection(tcp::socket s, std::chrono::milliseconds interval)
+  Connection(ConnectionSocket s, std::chrono::milliseconds interval)
       : socket(std::move(s)), timer(socket.get_executor()), check_interval(interval) {}
 
   void arm(std::chrono::milliseconds limit, const std::shared_ptr<Connection>& self) {
@@ -66,8 +71,8 @@ struct Connection {
     timer.cancel();
   }
 
-  tcp::socket socket;
-  asio::steady_timer timer;
+  ConnectionSocket socket;
+  Timer timer;
   std::chrono::milliseconds check_interval;
   Clock::time_point deadline = Clock::time_point::max();
   bool watching = false;
@@ -104,8 +109,8 @@ struct Connection {
 // Writes the reply's head and, unless it answers a HEAD request, its body parts as they are; `ec`
 // gets the outcome. The head goes into the connection's buffer. Not a coroutine itself: the caller
 // awaits the write directly, so that a reply needs no coroutine frame of its own.
-asio::awaitable<std::size_t> write_reply(Connection& connection, const HttpReply& reply, unsigned version,
-                                         bool keep_alive, bool head, error_code& ec) {
+Task<std::size_t> write_reply(Connection& connection, const HttpReply& reply, unsigned version,
+                              bool keep_alive, bool head, error_code& ec) {
   write_reply_head(connection.reply_head, reply, version, keep_alive);
   std::vector<asio::const_buffer>& buffers = connection.reply_buffers;
   buffers.clear();
@@ -115,28 +120,28 @@ asio::awaitable<std::size_t> write_reply(Connection& connection, const HttpReply
   }
   // A view of the list, which the write keeps instead of a copy.
   return asio::async_write(connection.socket, std::span<const asio::const_buffer>(buffers),
-                           asio::redirect_error(asio::use_awaitable, ec));
+                           asio::redirect_error(kAwait, ec));
 }
 
 // The same for a reply that is a status line alone. A reply made in the awaiting expression would
 // outlive the suspension in the coroutine's frame, where GCC 12 copies it bytewise and so breaks
 // its short strings; made here, it is gone before the write begins.
-asio::awaitable<std::size_t> write_status(Connection& connection, unsigned status, unsigned version,
-                                          bool keep_alive, error_code& ec) {
+Task<std::size_t> write_status(Connection& connection, unsigned status, unsigned version, bool keep_alive,
+                               error_code& ec) {
   return write_reply(connection, HttpReply{.status = status}, version, keep_alive, false, ec);
 }
 
 // A client still sending a body that will not be read would see its connection reset before it
 // reads the reply; read and drop a bounded amount first, after saying that nothing more will come.
-asio::awaitable<void> drain_unread_body(Connection& connection, std::chrono::milliseconds limit,
-                                        const std::shared_ptr<Connection>& self) {
+Task<void> drain_unread_body(Connection& connection, std::chrono::milliseconds limit,
+                             const std::shared_ptr<Connection>& self) {
   error_code ec;
   connection.socket.shutdown(tcp::socket::shutdown_send, ec);
   connection.arm(limit, self);
   std::array<char, 64 * 1024> scratch;
   for (std::uint64_t drained = 0; !ec && drained < kDrainLimit;) {
-    drained += co_await connection.socket.async_read_some(asio::buffer(scratch),
-                                                          asio::redirect_error(asio::use_awaitable, ec));
+    drained +=
+        co_await connection.socket.async_read_some(asio::buffer(scratch), asio::redirect_error(kAwait, ec));
   }
 }
 
@@ -177,9 +182,9 @@ enum class BodyOutcome { read, over_limit, failed, timed_out, lost };
 // Reads the body into the parser. A chunked body's sizes and line ends are framing; everything
 // else on the wire (data, chunk extensions, trailers) counts toward the limit, and the buffer
 // never holds more than the limit allows, so a never-ending extension or trailer cannot grow it.
-asio::awaitable<BodyOutcome> read_body(Connection& connection, beast::flat_buffer& buffer,
-                                       RequestParser& parser, const HttpServerOptions& options,
-                                       std::string& failure, const std::shared_ptr<Connection>& self) {
+Task<BodyOutcome> read_body(Connection& connection, beast::flat_buffer& buffer, RequestParser& parser,
+                            const HttpServerOptions& options, std::string& failure,
+                            const std::shared_ptr<Connection>& self) {
   parser.body_limit(options.body_limit);
   const std::size_t buffer_limit = buffer.max_size();
   std::uint64_t consumed = 0;
@@ -190,8 +195,8 @@ asio::awaitable<BodyOutcome> read_body(Connection& connection, beast::flat_buffe
     buffer.max_size(buffer.size() + kReadChunk + (options.body_limit - counted));
     connection.arm(options.stall_time, self);
     error_code ec;
-    consumed += co_await http::async_read_some(connection.socket, buffer, parser,
-                                               asio::redirect_error(asio::use_awaitable, ec));
+    consumed +=
+        co_await http::async_read_some(connection.socket, buffer, parser, asio::redirect_error(kAwait, ec));
     if (connection.timed_out) co_return BodyOutcome::timed_out;
     if (ec == http::error::body_limit || ec == http::error::buffer_overflow)
       co_return BodyOutcome::over_limit;
@@ -212,8 +217,8 @@ bool expects_continue(const HttpRequest& request) {
   return expect && request.version >= 11 && equal_ignoring_ascii_case(*expect, "100-continue");
 }
 
-asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, const Router& router,
-                                     const HttpServerOptions& options) {
+Task<void> serve_requests(const std::shared_ptr<Connection>& self, const Router& router,
+                          const HttpServerOptions& options) {
   // Every wait of a request is awaited here rather than in a coroutine of its own, so that a
   // request costs no coroutine frame beyond those of its reads and writes, which the runtime
   // recycles.
@@ -225,8 +230,8 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
     if (buffer.size() == 0) {
       // Between requests: the next one's first byte within the idle time.
       connection.arm(options.idle_time, self);
-      buffer.commit(co_await connection.socket.async_read_some(
-          buffer.prepare(kReadChunk), asio::redirect_error(asio::use_awaitable, ec)));
+      buffer.commit(co_await connection.socket.async_read_some(buffer.prepare(kReadChunk),
+                                                               asio::redirect_error(kAwait, ec)));
       if (buffer.size() == 0) co_return;
     }
 
@@ -237,8 +242,8 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
     // Judged once the route is known. Not `none`: Beast 1.74 takes any length for more than none.
     parser.body_limit(std::numeric_limits<std::uint64_t>::max());
     while ((ec = parse_buffered_head(parser, buffer)) == http::error::need_more) {
-      buffer.commit(co_await connection.socket.async_read_some(
-          buffer.prepare(kReadChunk), asio::redirect_error(asio::use_awaitable, ec)));
+      buffer.commit(co_await connection.socket.async_read_some(buffer.prepare(kReadChunk),
+                                                               asio::redirect_error(kAwait, ec)));
       if (ec) {
         ec = head_read_failure(parser, ec);
         break;
@@ -297,8 +302,11 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
     if (reply.takeover) {
       const auto pending = buffer.data();
       std::string leftover(static_cast<const char*>(pending.data()), pending.size());
-      co_await reply.takeover->run(std::make_unique<TakenConnection>(
-          std::move(connection.socket), std::move(leftover), std::move(request)));
+      // The takeover runs on the type-erased executor that its users know.
+      co_await asio::co_spawn(asio::any_io_executor(connection.socket.get_executor()),
+                              reply.takeover->run(std::make_unique<TakenConnection>(
+                                  std::move(connection.socket), std::move(leftover), std::move(request))),
+                              kAwait);
       co_return;
     }
     connection.arm(options.idle_time, self);
@@ -315,8 +323,7 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
 
 }  // namespace
 
-asio::awaitable<void> serve_connection(tcp::socket socket, const Router& router,
-                                       const HttpServerOptions& options) {
+Task<void> serve_connection(ConnectionSocket socket, const Router& router, const HttpServerOptions& options) {
   const auto connection = std::make_shared<Connection>(
       std::move(socket), std::min({options.header_time, options.stall_time, options.idle_time}));
   co_await serve_requests(connection, router, options);

@@ -116,7 +116,8 @@ Task<std::size_t> write_reply(Connection& connection, const HttpReply& reply, un
   buffers.clear();
   buffers.push_back(asio::buffer(connection.reply_head));
   if (!head) {
-    for (const std::string& part : reply.body.parts()) buffers.push_back(asio::buffer(part));
+    for (std::size_t i = 0; i < reply.body.part_count(); ++i)
+      buffers.push_back(asio::buffer(reply.body.part(i)));
   }
   // A view of the list, which the write keeps instead of a copy.
   return asio::async_write(connection.socket, std::span<const asio::const_buffer>(buffers),

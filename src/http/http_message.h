@@ -52,15 +52,19 @@ struct HttpRequest {
 
 // A reply body: byte strings sent one after another without being joined, so a large reply (a
 // JSON head, a long base64 text, the JSON tail) is never assembled into one more string. A body of
-// one text, the usual reply, holds it without a list.
+// one text, the usual reply, holds it without a list. A body may begin with a constant text that it
+// shares with whoever made it (the same head in every reply of a route), so a reply repeating it
+// neither copies it nor allocates.
 class HttpBody {
  public:
   HttpBody() = default;
   HttpBody(std::string text) { append(std::move(text)); }  // NOLINT: a body is often one text
+  HttpBody(std::shared_ptr<const std::string> shared_head, std::string rest);
 
   void append(std::string part);
   std::size_t size() const { return size_; }
-  std::span<const std::string> parts() const;
+  std::size_t part_count() const { return (shared_head_ ? 1 : 0) + own_parts().size(); }
+  std::string_view part(std::size_t index) const;
   // The whole body as one string (tests, small bodies).
   std::string joined() const;
 
@@ -68,8 +72,11 @@ class HttpBody {
   friend std::ostream& operator<<(std::ostream& out, const HttpBody& body) { return out << body.joined(); }
 
  private:
-  std::string first_;              // the only part, or empty once `more_` holds them all
-  std::vector<std::string> more_;  // every part when there are several
+  std::span<const std::string> own_parts() const;
+
+  std::shared_ptr<const std::string> shared_head_;  // none when empty
+  std::string first_;                               // the only part, or empty once `more_` holds them all
+  std::vector<std::string> more_;                   // every part when there are several
   std::size_t size_ = 0;
 };
 

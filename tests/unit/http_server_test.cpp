@@ -73,6 +73,10 @@ Router sample_router() {
     reply.body.append(",tail");
     return reply;
   });
+  router.add(RouteMethod::get, "/shared",
+             [head = std::make_shared<const std::string>("shared head,")](const HttpRequest&) {
+               return json_text_response(HttpBody(head, "own tail"));
+             });
   router.add(RouteMethod::get, "/echo",
              [](const HttpRequest&) { return HttpReply{.takeover = std::make_shared<EchoTakeover>()}; });
   return router;
@@ -394,6 +398,48 @@ TEST_F(HttpServerTest, WritesABodyOfSeveralPartsAsOne) {
   HttpTestClient client(server_.port());
   client.send("HEAD /parts HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ(client.read_response(true).headers.at("content-length"), "100010");
+  // A body that begins with a text every reply of the route shares.
+  for (int i = 0; i < 2; ++i) {
+    client.send("GET /shared HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    const auto shared = client.read_response();
+    EXPECT_EQ(shared.headers.at("content-length"), "20");
+    EXPECT_EQ(shared.body, "shared head,own tail");
+  }
+  client.send("HEAD /shared HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_EQ(client.read_response(true).headers.at("content-length"), "20");
+}
+
+TEST(HttpBody, KeepsItsPartsInOrderBehindASharedHead) {
+  const auto head = std::make_shared<const std::string>("{\"a\":");
+  struct Case {
+    HttpBody body;
+    std::vector<std::string_view> parts;
+  };
+  HttpBody several(head, "1");
+  several.append("");
+  several.append(",\"b\":2");
+  several.append("}");
+  HttpBody unshared("only");
+  unshared.append(" more");
+  const Case cases[] = {
+      {HttpBody(), {}},
+      {HttpBody("one"), {"one"}},
+      {HttpBody(head, ""), {"{\"a\":"}},
+      {HttpBody(std::make_shared<const std::string>(), "rest"), {"rest"}},
+      {std::move(several), {"{\"a\":", "1", ",\"b\":2", "}"}},
+      {std::move(unshared), {"only", " more"}},
+  };
+  for (const Case& c : cases) {
+    std::string whole;
+    for (std::string_view part : c.parts) whole += part;
+    ASSERT_EQ(c.body.part_count(), c.parts.size()) << whole;
+    for (std::size_t i = 0; i < c.parts.size(); ++i) EXPECT_EQ(c.body.part(i), c.parts[i]) << whole;
+    EXPECT_EQ(c.body.size(), whole.size()) << whole;
+    EXPECT_EQ(c.body.joined(), whole);
+    EXPECT_TRUE(c.body == whole) << whole;
+    EXPECT_FALSE(c.body == whole + "x") << whole;
+  }
+  EXPECT_EQ(cases[4].body.part(0).data(), head->data()) << "the head is shared, not copied";
 }
 
 TEST_F(HttpServerTest, ATakenOverConnectionCarriesRawBytesAfterItsSwitch) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <array>
+#include <atomic>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -18,6 +21,14 @@
 #include "http/router.h"
 #include "support/http_test_client.h"
 #include "support/test_server.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's hooks on every allocation and release (GCC 12 ships no header that
+// declares it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
 
 namespace sh {
 namespace {
@@ -455,6 +466,54 @@ TEST_F(HttpServerTest, ATakenOverConnectionCarriesRawBytesAfterItsSwitch) {
   EXPECT_EQ(client.read_bytes(later.size()), later);
   // Other connections are served meanwhile.
   EXPECT_EQ(testing::http_get(server_.port(), "/healthz").status, 200u);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The allocations of one thread while counting is on, told by the sanitizer's hook, which takes
+// no context: hence state of the whole process.
+std::atomic<pthread_t> counted_thread;
+std::atomic<bool> counting_allocations = false;
+std::atomic<std::size_t> counted_allocations = 0;
+void count_allocation(const volatile void*, std::size_t) {
+  if (counting_allocations.load() && pthread_equal(pthread_self(), counted_thread.load()))
+    ++counted_allocations;
+}
+void ignore_release(const volatile void*) {}
+#endif
+
+// The server allocates nothing for a request on a persistent connection when the route's reply
+// allocates nothing (a shared head and a short text): the connection keeps its request, reply head
+// and buffer list, and the runtime recycles the memory of its reads and writes.
+TEST(HttpServerAllocations, ARequestOnAPersistentConnectionAllocatesNothing) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "counted through the address sanitizer's allocation hooks";
+#else
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(count_allocation, ignore_release) != 0;
+  ASSERT_TRUE(hooked);
+  Router router;
+  router.add(RouteMethod::get, "/healthz",
+             [head = std::make_shared<const std::string>(R"({"ok":true,"updatedAt":)")](const HttpRequest&) {
+               counted_thread = pthread_self();  // the server's thread, the only one counted
+               return json_text_response(HttpBody(head, "1767225600123}"));
+             });
+  TestServer server(std::move(router));
+  HttpTestClient client(server.port());
+  const std::string request =
+      "GET /healthz?x=1 HTTP/1.1\r\nHost: 127.0.0.1:8080\r\nOrigin: http://localhost\r\nAccept: */*\r\n\r\n";
+  // The first requests make what the connection keeps.
+  for (int i = 0; i < 3; ++i) {
+    client.send(request);
+    ASSERT_EQ(client.read_response().status, 200u);
+  }
+  counted_allocations = 0;
+  counting_allocations = true;
+  for (int i = 0; i < 20; ++i) {
+    client.send(request);
+    ASSERT_EQ(client.read_response().body, R"({"ok":true,"updatedAt":1767225600123})");
+  }
+  counting_allocations = false;
+  EXPECT_EQ(counted_allocations, 0u);
+#endif
 }
 
 }  // namespace

@@ -304,10 +304,10 @@ Task<void> serve_requests(const std::shared_ptr<Connection>& self, const Router&
       const auto pending = buffer.data();
       std::string leftover(static_cast<const char*>(pending.data()), pending.size());
       // The takeover runs on the type-erased executor that its users know.
-      co_await asio::co_spawn(asio::any_io_executor(connection.socket.get_executor()),
-                              reply.takeover->run(std::make_unique<TakenConnection>(
-                                  std::move(connection.socket), std::move(leftover), std::move(request))),
-                              kAwait);
+      const asio::any_io_executor executor = connection.socket.get_executor();
+      auto taken = std::make_unique<TakenConnection>(std::move(connection.socket), std::move(leftover),
+                                                     std::move(request));
+      co_await asio::co_spawn(executor, reply.takeover->run(std::move(taken)), kAwait);
       co_return;
     }
     connection.arm(options.idle_time, self);

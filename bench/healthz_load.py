@@ -196,8 +196,14 @@ def main():
         helper.kill()
         helper.wait()
         if nginx:
-            nginx.kill()
-            nginx.wait()
+            # A fast shutdown through the master, which ends its worker too (killing the master
+            # alone would leave the worker serving).
+            nginx.terminate()
+            try:
+                nginx.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                nginx.kill()
+                nginx.wait()
 
     def median(runs, key):
         return statistics.median(run[key] for run in runs)

@@ -21,7 +21,7 @@ HttpReply image_response(ImageReplyResult result) {
     tail += "}";
   }
   HttpReply reply;
-  reply.headers.emplace_back("Content-Type", "application/json");
+  reply.content_type = "application/json";
   reply.body.append("{\"base64\":\"");
   reply.body.append(std::move(result->base64));
   reply.body.append(std::move(tail));

@@ -117,7 +117,7 @@ void register_input_routes(Router& router, os::Platform& platform) {
 
 void register_routes(Router& router, os::Platform& platform, HelperState& state, const StatusInfo& status) {
   router.add(RouteMethod::get, "/healthz", [text = StatusText(platform.clock, status)](const HttpRequest&) {
-    return json_text_response(text.now());
+    return json_text_response(HttpBody(text.head(), text.tail_now()));
   });
   register_desktop_query_routes(router, platform);
   register_focused_ui_route(router, platform);

@@ -29,18 +29,16 @@ nlohmann::json status_json(os::Clock& clock, const StatusInfo& info) {
 StatusText::StatusText(os::Clock& clock, const StatusInfo& info) : clock_(&clock) {
   nlohmann::json status = status_json(clock, info);
   status.erase("updatedAt");
-  head_ = to_compact_json(status);
-  head_.pop_back();
-  head_ += R"(,"updatedAt":)";
+  std::string head = to_compact_json(status);
+  head.pop_back();
+  head += R"(,"updatedAt":)";
+  head_ = std::make_shared<const std::string>(std::move(head));
 }
 
-std::string StatusText::now() const {
-  std::string text;
-  text.reserve(head_.size() + 21);
-  text = head_;
-  text += std::to_string(unix_time_ms(*clock_));
-  text += '}';
-  return text;
+std::string StatusText::tail_now() const {
+  std::string tail = std::to_string(unix_time_ms(*clock_));
+  tail += '}';
+  return tail;
 }
 
 std::expected<void, std::string> write_status_file(os::Process& process, os::Clock& clock,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -27,15 +28,20 @@ std::int64_t unix_time_ms(os::Clock& clock);
 nlohmann::json status_json(os::Clock& clock, const StatusInfo& info);
 
 // The compact text of `status_json`, as /healthz sends it: everything but `updatedAt` is written
-// once, so a request only stamps the time.
+// once and shared by every reply, so a request only writes the time.
 class StatusText {
  public:
   StatusText(os::Clock& clock, const StatusInfo& info);
-  std::string now() const;
+  // The object up to the value of `updatedAt`, which sorts last: the same text for every request.
+  const std::shared_ptr<const std::string>& head() const { return head_; }
+  // The rest of the object stamped now: the time and the closing brace, a short text.
+  std::string tail_now() const;
+  // The whole text stamped now.
+  std::string now() const { return *head_ + tail_now(); }
 
  private:
   os::Clock* clock_;
-  std::string head_;  // the object up to the value of `updatedAt`, which sorts last
+  std::shared_ptr<const std::string> head_;
 };
 
 // Creates the file's folder when missing and replaces the file with the pretty status object.

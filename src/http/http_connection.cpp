@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -14,16 +15,16 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "common/text.h"
 #include "http/connection_takeover.h"
 #include "http/reply_head.h"
 #include "http/request_guard.h"
-#include "http/request_target.h"
+#include "http/request_parser.h"
 
 namespace sh {
 namespace {
@@ -34,12 +35,14 @@ namespace http = beast::http;
 using asio::ip::tcp;
 using boost::system::error_code;
 
-using BeastParser = http::request_parser<http::string_body>;
-
 constexpr std::uint64_t kDrainLimit = 8 * 1024 * 1024;
 constexpr std::size_t kReadChunk = 16 * 1024;
 
 using Clock = asio::steady_timer::clock_type;
+using Timer = asio::basic_waitable_timer<Clock, asio::wait_traits<Clock>, ConnectionExecutor>;
+template <class T>
+using Task = asio::awaitable<T, ConnectionExecutor>;
+constexpr asio::use_awaitable_t<ConnectionExecutor> kAwait;
 
 // The socket and the one deadline that limits whatever the connection is waiting for. Moving the
 // deadline is a plain store: a watchdog timer, started on the first `arm`, wakes at the latest
@@ -48,7 +51,7 @@ using Clock = asio::steady_timer::clock_type;
 // `timed_out` tells why. A request thus costs no timer operation. Shared with the timer's
 // handler, which may run after the connection's task ended.
 struct Connection {
-  Connection(tcp::socket s, std::chrono::milliseconds interval)
+  Connection(ConnectionSocket s, std::chrono::milliseconds interval)
       : socket(std::move(s)), timer(socket.get_executor()), check_interval(interval) {}
 
   void arm(std::chrono::milliseconds limit, const std::shared_ptr<Connection>& self) {
@@ -68,8 +71,8 @@ struct Connection {
     timer.cancel();
   }
 
-  tcp::socket socket;
-  asio::steady_timer timer;
+  ConnectionSocket socket;
+  Timer timer;
   std::chrono::milliseconds check_interval;
   Clock::time_point deadline = Clock::time_point::max();
   bool watching = false;
@@ -103,68 +106,62 @@ struct Connection {
   }
 };
 
-// Fills `out` with the request's head, reusing its storage; the body is added once read.
-void read_request_head(const http::request<http::string_body>& request, HttpRequest& out) {
-  const auto method = request.method_string();
-  out.method.assign(method.data(), method.size());
-  RequestTarget target =
-      split_request_target(std::string_view(request.target().data(), request.target().size()));
-  out.path.swap(target.path);
-  out.query.swap(target.query);
-  out.authority = std::move(target.authority);
-  out.headers.clear();
-  for (const auto& field : request) {
-    const auto name = field.name_string();
-    const auto value = field.value();
-    out.headers.add(std::string_view(name.data(), name.size()), std::string_view(value.data(), value.size()));
-  }
-  out.version = request.version();
-  out.body.clear();
-  out.body_over_limit = false;
-  out.body_read_error.reset();
-}
-
-// Writes the reply's head and, unless it answers a HEAD request, its body parts as they are. The
-// head is written into the connection's buffer.
-asio::awaitable<error_code> write_reply(Connection& connection, const HttpReply& reply, unsigned version,
-                                        bool keep_alive, bool head) {
+// Writes the reply's head and, unless it answers a HEAD request, its body parts as they are; `ec`
+// gets the outcome. The head goes into the connection's buffer. Not a coroutine itself: the caller
+// awaits the write directly, so that a reply needs no coroutine frame of its own.
+Task<std::size_t> write_reply(Connection& connection, const HttpReply& reply, unsigned version,
+                              bool keep_alive, bool head, error_code& ec) {
   write_reply_head(connection.reply_head, reply, version, keep_alive);
   std::vector<asio::const_buffer>& buffers = connection.reply_buffers;
   buffers.clear();
   buffers.push_back(asio::buffer(connection.reply_head));
   if (!head) {
-    for (const std::string& part : reply.body.parts()) buffers.push_back(asio::buffer(part));
+    for (std::size_t i = 0; i < reply.body.part_count(); ++i)
+      buffers.push_back(asio::buffer(reply.body.part(i)));
   }
-  error_code ec;
-  co_await asio::async_write(connection.socket, buffers, asio::redirect_error(asio::use_awaitable, ec));
-  co_return ec;
+  // A view of the list, which the write keeps instead of a copy.
+  return asio::async_write(connection.socket, std::span<const asio::const_buffer>(buffers),
+                           asio::redirect_error(kAwait, ec));
+}
+
+// The same for a reply that is a status line alone. A reply made in the awaiting expression would
+// outlive the suspension in the coroutine's frame, where GCC 12 copies it bytewise and so breaks
+// its short strings; made here, it is gone before the write begins.
+Task<std::size_t> write_status(Connection& connection, unsigned status, unsigned version, bool keep_alive,
+                               error_code& ec) {
+  return write_reply(connection, HttpReply{.status = status}, version, keep_alive, false, ec);
 }
 
 // A client still sending a body that will not be read would see its connection reset before it
 // reads the reply; read and drop a bounded amount first, after saying that nothing more will come.
-asio::awaitable<void> drain_unread_body(Connection& connection, std::chrono::milliseconds limit,
-                                        const std::shared_ptr<Connection>& self) {
+Task<void> drain_unread_body(Connection& connection, std::chrono::milliseconds limit,
+                             const std::shared_ptr<Connection>& self) {
   error_code ec;
   connection.socket.shutdown(tcp::socket::shutdown_send, ec);
   connection.arm(limit, self);
   std::array<char, 64 * 1024> scratch;
   for (std::uint64_t drained = 0; !ec && drained < kDrainLimit;) {
-    drained += co_await connection.socket.async_read_some(asio::buffer(scratch),
-                                                          asio::redirect_error(asio::use_awaitable, ec));
+    drained +=
+        co_await connection.socket.async_read_some(asio::buffer(scratch), asio::redirect_error(kAwait, ec));
   }
 }
 
-// Waits for the first byte of the next request, at most `limit`; false when none comes.
-asio::awaitable<bool> await_request_start(Connection& connection, beast::flat_buffer& buffer,
-                                          std::chrono::milliseconds limit,
-                                          const std::shared_ptr<Connection>& self) {
-  if (buffer.size() > 0) co_return true;
-  connection.arm(limit, self);
+// Parses what the buffer holds into the request's head: success once the head is complete,
+// `need_more` while it is not, else why it cannot be read.
+error_code parse_buffered_head(RequestParser& parser, beast::flat_buffer& buffer) {
   error_code ec;
-  const std::size_t read = co_await connection.socket.async_read_some(
-      buffer.prepare(kReadChunk), asio::redirect_error(asio::use_awaitable, ec));
-  buffer.commit(read);
-  co_return read > 0;
+  buffer.consume(parser.put(buffer.data(), ec));
+  return ec;
+}
+
+// Why a head cannot be read after a read that failed with `ec` (as Beast's own reading tells it):
+// the end of the stream ends a head that has begun as a partial message.
+error_code head_read_failure(RequestParser& parser, error_code ec) {
+  if (ec != asio::error::eof) return ec;
+  if (!parser.got_some()) return http::error::end_of_stream;
+  ec = {};
+  parser.put_eof(ec);
+  return ec ? ec : http::error::partial_message;
 }
 
 bool is_http_error(const error_code& ec) {
@@ -186,27 +183,21 @@ enum class BodyOutcome { read, over_limit, failed, timed_out, lost };
 // Reads the body into the parser. A chunked body's sizes and line ends are framing; everything
 // else on the wire (data, chunk extensions, trailers) counts toward the limit, and the buffer
 // never holds more than the limit allows, so a never-ending extension or trailer cannot grow it.
-asio::awaitable<BodyOutcome> read_body(Connection& connection, beast::flat_buffer& buffer,
-                                       BeastParser& parser, const HttpServerOptions& options,
-                                       std::string& failure, const std::shared_ptr<Connection>& self) {
-  std::uint64_t framing = 0;
-  auto count_framing = [&framing](std::uint64_t size, beast::string_view, error_code&) {
-    std::uint64_t digits = 1;
-    for (std::uint64_t rest = size; rest >= 16; rest /= 16) ++digits;
-    framing += digits + 4;  // the line end after the size, and after the data (or the trailers)
-  };
-  parser.on_chunk_header(count_framing);
+Task<BodyOutcome> read_body(Connection& connection, beast::flat_buffer& buffer, RequestParser& parser,
+                            const HttpServerOptions& options, std::string& failure,
+                            const std::shared_ptr<Connection>& self) {
   parser.body_limit(options.body_limit);
   const std::size_t buffer_limit = buffer.max_size();
   std::uint64_t consumed = 0;
   while (!parser.is_done()) {
+    const std::uint64_t framing = parser.chunk_framing();
     const std::uint64_t counted = consumed > framing ? consumed - framing : 0;
     if (counted > options.body_limit) co_return BodyOutcome::over_limit;
     buffer.max_size(buffer.size() + kReadChunk + (options.body_limit - counted));
     connection.arm(options.stall_time, self);
     error_code ec;
-    consumed += co_await http::async_read_some(connection.socket, buffer, parser,
-                                               asio::redirect_error(asio::use_awaitable, ec));
+    consumed +=
+        co_await http::async_read_some(connection.socket, buffer, parser, asio::redirect_error(kAwait, ec));
     if (connection.timed_out) co_return BodyOutcome::timed_out;
     if (ec == http::error::body_limit || ec == http::error::buffer_overflow)
       co_return BodyOutcome::over_limit;
@@ -217,42 +208,57 @@ asio::awaitable<BodyOutcome> read_body(Connection& connection, beast::flat_buffe
     if (ec) co_return BodyOutcome::lost;
   }
   buffer.max_size(buffer_limit);
+  const std::uint64_t framing = parser.chunk_framing();
   const std::uint64_t counted = consumed > framing ? consumed - framing : 0;
   co_return counted > options.body_limit ? BodyOutcome::over_limit : BodyOutcome::read;
 }
 
-bool expects_continue(const http::request<http::string_body>& request) {
-  const auto it = request.find(http::field::expect);
-  return it != request.end() && request.version() >= 11 &&
-         equal_ignoring_ascii_case(std::string_view(it->value().data(), it->value().size()), "100-continue");
+bool expects_continue(const HttpRequest& request) {
+  const auto expect = request.headers.find("Expect");
+  return expect && request.version >= 11 && equal_ignoring_ascii_case(*expect, "100-continue");
 }
 
-asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, const Router& router,
-                                     const HttpServerOptions& options) {
+Task<void> serve_requests(const std::shared_ptr<Connection>& self, const Router& router,
+                          const HttpServerOptions& options) {
+  // Every wait of a request is awaited here rather than in a coroutine of its own, so that a
+  // request costs no coroutine frame beyond those of its reads and writes, which the runtime
+  // recycles.
   Connection& connection = *self;
+  HttpRequest& request = connection.request;
   beast::flat_buffer buffer(options.header_limit + options.body_limit + 2 * kReadChunk);
   for (;;) {
-    if (!co_await await_request_start(connection, buffer, options.idle_time, self)) co_return;
+    error_code ec;
+    if (buffer.size() == 0) {
+      // Between requests: the next one's first byte within the idle time.
+      connection.arm(options.idle_time, self);
+      buffer.commit(co_await connection.socket.async_read_some(buffer.prepare(kReadChunk),
+                                                               asio::redirect_error(kAwait, ec)));
+      if (buffer.size() == 0) co_return;
+    }
 
-    BeastParser parser;
+    // The rest of the head within the header time.
+    connection.arm(options.header_time, self);
+    RequestParser parser(request);
     parser.header_limit(static_cast<std::uint32_t>(options.header_limit));
     // Judged once the route is known. Not `none`: Beast 1.74 takes any length for more than none.
     parser.body_limit(std::numeric_limits<std::uint64_t>::max());
-    connection.arm(options.header_time, self);
-    error_code ec;
-    co_await http::async_read_header(connection.socket, buffer, parser,
-                                     asio::redirect_error(asio::use_awaitable, ec));
+    while ((ec = parse_buffered_head(parser, buffer)) == http::error::need_more) {
+      buffer.commit(co_await connection.socket.async_read_some(buffer.prepare(kReadChunk),
+                                                               asio::redirect_error(kAwait, ec)));
+      if (ec) {
+        ec = head_read_failure(parser, ec);
+        break;
+      }
+    }
     if (ec) {
       if (const auto status = head_failure_status(ec, connection.timed_out)) {
         connection.arm(options.stall_time, self);
-        co_await write_reply(connection, HttpReply{.status = *status}, 11, false, false);
+        co_await write_status(connection, *status, 11, false, ec);
       }
       break;
     }
 
     const bool has_body = parser.chunked() || parser.content_length().value_or(0) > 0;
-    HttpRequest& request = connection.request;
-    read_request_head(parser.get(), request);
     auto refusal = check_request_origin(request);
     const Router::Route* route = refusal ? nullptr : router.find(request.path);
     const bool reads_body =
@@ -262,25 +268,26 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
       if (parser.content_length().value_or(0) > options.body_limit) {
         request.body_over_limit = true;
       } else {
-        if (expects_continue(parser.get())) {
+        if (expects_continue(request)) {
           connection.arm(options.stall_time, self);
-          ec = co_await write_reply(connection, HttpReply{.status = 100}, 11, true, false);
+          co_await write_status(connection, 100, 11, true, ec);
           if (ec) break;
         }
         std::string failure;
         switch (co_await read_body(connection, buffer, parser, options, failure, self)) {
           case BodyOutcome::read:
-            request.body = std::move(parser.get().body());
             break;
           case BodyOutcome::over_limit:
+            request.body.clear();
             request.body_over_limit = true;
             break;
           case BodyOutcome::failed:
+            request.body.clear();
             request.body_read_error = std::move(failure);
             break;
           case BodyOutcome::timed_out:
             connection.arm(options.stall_time, self);
-            co_await write_reply(connection, HttpReply{.status = 408}, request.version, false, false);
+            co_await write_status(connection, 408, request.version, false, ec);
             co_return;
           case BodyOutcome::lost:
             co_return;
@@ -296,12 +303,15 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
     if (reply.takeover) {
       const auto pending = buffer.data();
       std::string leftover(static_cast<const char*>(pending.data()), pending.size());
-      co_await reply.takeover->run(std::make_unique<TakenConnection>(
-          std::move(connection.socket), std::move(leftover), std::move(request)));
+      // The takeover runs on the type-erased executor that its users know.
+      const asio::any_io_executor executor = connection.socket.get_executor();
+      auto taken = std::make_unique<TakenConnection>(std::move(connection.socket), std::move(leftover),
+                                                     std::move(request));
+      co_await asio::co_spawn(executor, reply.takeover->run(std::move(taken)), kAwait);
       co_return;
     }
     connection.arm(options.idle_time, self);
-    ec = co_await write_reply(connection, reply, request.version, keep_alive, request.method == "HEAD");
+    co_await write_reply(connection, reply, request.version, keep_alive, request.method == "HEAD", ec);
     if (ec) co_return;
     reply.body.recycle();
     if (!keep_alive) {
@@ -315,8 +325,7 @@ asio::awaitable<void> serve_requests(const std::shared_ptr<Connection>& self, co
 
 }  // namespace
 
-asio::awaitable<void> serve_connection(tcp::socket socket, const Router& router,
-                                       const HttpServerOptions& options) {
+Task<void> serve_connection(ConnectionSocket socket, const Router& router, const HttpServerOptions& options) {
   const auto connection = std::make_shared<Connection>(
       std::move(socket), std::min({options.header_time, options.stall_time, options.idle_time}));
   co_await serve_requests(connection, router, options);

@@ -32,27 +32,59 @@ std::size_t HttpHeaders::count(std::string_view name) const {
   return found;
 }
 
+HttpBody::HttpBody(std::shared_ptr<const std::string> shared_head, std::string rest) {
+  if (shared_head && !shared_head->empty()) {
+    size_ = shared_head->size();
+    shared_head_ = std::move(shared_head);
+  }
+  append(std::move(rest));
+}
+
 void HttpBody::append(std::string part) {
+  if (part.empty()) return;
   size_ += part.size();
-  if (!part.empty()) parts_.push_back(std::move(part));
+  if (first_.empty() && more_.empty()) {
+    first_ = std::move(part);
+    return;
+  }
+  if (more_.empty()) more_.push_back(std::move(first_));
+  first_.clear();
+  more_.push_back(std::move(part));
+}
+
+std::span<const std::string> HttpBody::own_parts() const {
+  if (!more_.empty()) return more_;
+  return {&first_, first_.empty() ? 0u : 1u};
+}
+
+std::string_view HttpBody::part(std::size_t index) const {
+  if (shared_head_) {
+    if (index == 0) return *shared_head_;
+    --index;
+  }
+  return own_parts()[index];
 }
 
 void HttpBody::recycle() {
-  for (std::string& part : parts_) keep_spare_text(std::move(part));
-  parts_.clear();
+  keep_spare_text(std::move(first_));
+  for (std::string& part : more_) keep_spare_text(std::move(part));
+  shared_head_.reset();
+  first_.clear();
+  more_.clear();
   size_ = 0;
 }
 
 std::string HttpBody::joined() const {
   std::string text;
   text.reserve(size_);
-  for (const std::string& part : parts_) text += part;
+  for (std::size_t i = 0; i < part_count(); ++i) text += part(i);
   return text;
 }
 
 bool operator==(const HttpBody& body, std::string_view text) {
   if (body.size_ != text.size()) return false;
-  for (const std::string& part : body.parts_) {
+  for (std::size_t i = 0; i < body.part_count(); ++i) {
+    const std::string_view part = body.part(i);
     if (!text.starts_with(part)) return false;
     text.remove_prefix(part.size());
   }
@@ -62,7 +94,7 @@ bool operator==(const HttpBody& body, std::string_view text) {
 HttpReply plain_text_reply(unsigned status, std::string text) {
   HttpReply reply;
   reply.status = status;
-  reply.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
+  reply.content_type = "text/plain; charset=utf-8";
   reply.body = HttpBody(std::move(text));
   return reply;
 }

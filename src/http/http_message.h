@@ -51,15 +51,20 @@ struct HttpRequest {
 };
 
 // A reply body: byte strings sent one after another without being joined, so a large reply (a
-// JSON head, a long base64 text, the JSON tail) is never assembled into one more string.
+// JSON head, a long base64 text, the JSON tail) is never assembled into one more string. A body of
+// one text, the usual reply, holds it without a list. A body may begin with a constant text that it
+// shares with whoever made it (the same head in every reply of a route), so a reply repeating it
+// neither copies it nor allocates.
 class HttpBody {
  public:
   HttpBody() = default;
   HttpBody(std::string text) { append(std::move(text)); }  // NOLINT: a body is often one text
+  HttpBody(std::shared_ptr<const std::string> shared_head, std::string rest);
 
   void append(std::string part);
   std::size_t size() const { return size_; }
-  const std::vector<std::string>& parts() const { return parts_; }
+  std::size_t part_count() const { return (shared_head_ ? 1 : 0) + own_parts().size(); }
+  std::string_view part(std::size_t index) const;
   // The whole body as one string (tests, small bodies).
   std::string joined() const;
   // Empties the body, once sent, handing its large parts' buffers on to the thread's next large
@@ -70,7 +75,11 @@ class HttpBody {
   friend std::ostream& operator<<(std::ostream& out, const HttpBody& body) { return out << body.joined(); }
 
  private:
-  std::vector<std::string> parts_;
+  std::span<const std::string> own_parts() const;
+
+  std::shared_ptr<const std::string> shared_head_;  // none when empty
+  std::string first_;                               // the only part, or empty once `more_` holds them all
+  std::vector<std::string> more_;                   // every part when there are several
   std::size_t size_ = 0;
 };
 
@@ -78,6 +87,9 @@ class ConnectionTakeover;
 
 struct HttpReply {
   unsigned status = 200;
+  // The Content-Type field's value, none when empty: a constant text, which the reply only views.
+  std::string_view content_type;
+  // The other header fields, after Content-Type.
   std::vector<std::pair<std::string, std::string>> headers;
   HttpBody body;
   // When set, the server writes nothing for this request and hands the connection to the

@@ -49,7 +49,8 @@ class BeastHttpServer final : public HttpServer {
         slot_freed_.expires_at(asio::steady_timer::time_point::max());
         co_await slot_freed_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
       }
-      tcp::socket socket = co_await acceptor_.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+      ConnectionSocket socket =
+          co_await acceptor_.async_accept(io_, asio::redirect_error(asio::use_awaitable, ec));
       if (!ec) {
         ++open_connections_;
         asio::co_spawn(io_, serve_connection(std::move(socket), *router_, options_),

@@ -12,10 +12,10 @@ HttpReply json_response(const nlohmann::json& value) {
   return json_text_response(std::move(text));
 }
 
-HttpReply json_text_response(std::string text) {
+HttpReply json_text_response(HttpBody text) {
   HttpReply reply;
-  reply.headers.emplace_back("Content-Type", "application/json");
-  reply.body = HttpBody(std::move(text));
+  reply.content_type = "application/json";
+  reply.body = std::move(text);
   return reply;
 }
 

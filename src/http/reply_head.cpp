@@ -19,12 +19,6 @@ void append_decimal(std::string& out, std::uint64_t value) {
 
 }  // namespace
 
-std::string reply_head(const HttpReply& reply, unsigned version, bool keep_alive) {
-  std::string head;
-  write_reply_head(head, reply, version, keep_alive);
-  return head;
-}
-
 void write_reply_head(std::string& head, const HttpReply& reply, unsigned version, bool keep_alive) {
   head.assign(version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ");
   append_decimal(head, reply.status);
@@ -33,6 +27,11 @@ void write_reply_head(std::string& head, const HttpReply& reply, unsigned versio
       boost::beast::http::obsolete_reason(static_cast<boost::beast::http::status>(reply.status));
   head.append(reason.data(), reason.size());
   head += "\r\n";
+  if (!reply.content_type.empty()) {
+    head += "Content-Type: ";
+    head += reply.content_type;
+    head += "\r\n";
+  }
   for (const auto& [name, value] : reply.headers) {
     head += name;
     head += ": ";

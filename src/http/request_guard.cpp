@@ -54,10 +54,10 @@ struct SingleValue {
   bool ambiguous = false;
 };
 SingleValue single_value(const HttpHeaders& headers, std::string_view name) {
-  const auto values = headers.find_all(name);
-  if (values.empty()) return {};
-  if (values.size() > 1) return {std::nullopt, true};
-  const std::string_view value = trim_unicode_whitespace(values.front());
+  const auto first = headers.find(name);
+  if (!first) return {};
+  if (headers.count(name) > 1) return {std::nullopt, true};
+  const std::string_view value = trim_unicode_whitespace(*first);
   if (value.find_first_of(", \t") != std::string_view::npos) return {std::nullopt, true};
   return {value};
 }

@@ -22,13 +22,18 @@ RequestTarget split_request_target(std::string_view target) {
   if (const std::size_t scheme = absolute_scheme_length(target); scheme > 0) {
     const std::string_view rest = target.substr(scheme);
     const std::size_t authority_end = rest.find_first_of("/?");
-    out.authority = std::string(rest.substr(0, authority_end));
-    target = authority_end == std::string_view::npos ? "/" : rest.substr(authority_end);
-    if (target.starts_with('?')) out.path = "/";
+    out.authority = rest.substr(0, authority_end);
+    target = authority_end == std::string_view::npos ? std::string_view() : rest.substr(authority_end);
+    if (!target.starts_with('/')) {
+      // No path: the root's, and whatever query follows.
+      out.path = "/";
+      if (target.starts_with('?')) out.query = target.substr(1);
+      return out;
+    }
   }
   const auto question = target.find('?');
-  out.path += std::string(target.substr(0, question));
-  if (question != std::string_view::npos) out.query = std::string(target.substr(question + 1));
+  out.path = target.substr(0, question);
+  if (question != std::string_view::npos) out.query = target.substr(question + 1);
   return out;
 }
 

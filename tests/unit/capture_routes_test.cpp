@@ -75,8 +75,8 @@ TEST_F(CaptureRoutes, CaptureScreenPreviewCapturesOnceAndRepeatsWithinTheInterva
 
 TEST_F(CaptureRoutes, CaptureScreenAnswersTheComposedDesktopWithItsPixels) {
   const HttpReply raw = router_.dispatch(get_request("/capture-screen"));
-  ASSERT_EQ(raw.body.parts().size(), 3u) << "head, base64 text, tail";
-  EXPECT_EQ(raw.body.parts()[0], R"({"base64":")");
+  ASSERT_EQ(raw.body.part_count(), 3u) << "head, base64 text, tail";
+  EXPECT_EQ(raw.body.part(0), R"({"base64":")");
   const nlohmann::json reply = nlohmann::json::parse(raw.body.joined());
   EXPECT_EQ(reply["captureMethod"], "monitor_dxgi");
   EXPECT_EQ(reply["mode"], "desktop");

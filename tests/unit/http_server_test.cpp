@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <array>
+#include <atomic>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -18,6 +21,14 @@
 #include "http/router.h"
 #include "support/http_test_client.h"
 #include "support/test_server.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's hooks on every allocation and release (GCC 12 ships no header that
+// declares it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
 
 namespace sh {
 namespace {
@@ -73,6 +84,10 @@ Router sample_router() {
     reply.body.append(",tail");
     return reply;
   });
+  router.add(RouteMethod::get, "/shared",
+             [head = std::make_shared<const std::string>("shared head,")](const HttpRequest&) {
+               return json_text_response(HttpBody(head, "own tail"));
+             });
   router.add(RouteMethod::get, "/echo",
              [](const HttpRequest&) { return HttpReply{.takeover = std::make_shared<EchoTakeover>()}; });
   return router;
@@ -394,6 +409,48 @@ TEST_F(HttpServerTest, WritesABodyOfSeveralPartsAsOne) {
   HttpTestClient client(server_.port());
   client.send("HEAD /parts HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ(client.read_response(true).headers.at("content-length"), "100010");
+  // A body that begins with a text every reply of the route shares.
+  for (int i = 0; i < 2; ++i) {
+    client.send("GET /shared HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    const auto shared = client.read_response();
+    EXPECT_EQ(shared.headers.at("content-length"), "20");
+    EXPECT_EQ(shared.body, "shared head,own tail");
+  }
+  client.send("HEAD /shared HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_EQ(client.read_response(true).headers.at("content-length"), "20");
+}
+
+TEST(HttpBody, KeepsItsPartsInOrderBehindASharedHead) {
+  const auto head = std::make_shared<const std::string>("{\"a\":");
+  struct Case {
+    HttpBody body;
+    std::vector<std::string_view> parts;
+  };
+  HttpBody several(head, "1");
+  several.append("");
+  several.append(",\"b\":2");
+  several.append("}");
+  HttpBody unshared("only");
+  unshared.append(" more");
+  const Case cases[] = {
+      {HttpBody(), {}},
+      {HttpBody("one"), {"one"}},
+      {HttpBody(head, ""), {"{\"a\":"}},
+      {HttpBody(std::make_shared<const std::string>(), "rest"), {"rest"}},
+      {std::move(several), {"{\"a\":", "1", ",\"b\":2", "}"}},
+      {std::move(unshared), {"only", " more"}},
+  };
+  for (const Case& c : cases) {
+    std::string whole;
+    for (std::string_view part : c.parts) whole += part;
+    ASSERT_EQ(c.body.part_count(), c.parts.size()) << whole;
+    for (std::size_t i = 0; i < c.parts.size(); ++i) EXPECT_EQ(c.body.part(i), c.parts[i]) << whole;
+    EXPECT_EQ(c.body.size(), whole.size()) << whole;
+    EXPECT_EQ(c.body.joined(), whole);
+    EXPECT_TRUE(c.body == whole) << whole;
+    EXPECT_FALSE(c.body == whole + "x") << whole;
+  }
+  EXPECT_EQ(cases[4].body.part(0).data(), head->data()) << "the head is shared, not copied";
 }
 
 TEST_F(HttpServerTest, ATakenOverConnectionCarriesRawBytesAfterItsSwitch) {
@@ -409,6 +466,54 @@ TEST_F(HttpServerTest, ATakenOverConnectionCarriesRawBytesAfterItsSwitch) {
   EXPECT_EQ(client.read_bytes(later.size()), later);
   // Other connections are served meanwhile.
   EXPECT_EQ(testing::http_get(server_.port(), "/healthz").status, 200u);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The allocations of one thread while counting is on, told by the sanitizer's hook, which takes
+// no context: hence state of the whole process.
+std::atomic<pthread_t> counted_thread;
+std::atomic<bool> counting_allocations = false;
+std::atomic<std::size_t> counted_allocations = 0;
+void count_allocation(const volatile void*, std::size_t) {
+  if (counting_allocations.load() && pthread_equal(pthread_self(), counted_thread.load()))
+    ++counted_allocations;
+}
+void ignore_release(const volatile void*) {}
+#endif
+
+// The server allocates nothing for a request on a persistent connection when the route's reply
+// allocates nothing (a shared head and a short text): the connection keeps its request, reply head
+// and buffer list, and the runtime recycles the memory of its reads and writes.
+TEST(HttpServerAllocations, ARequestOnAPersistentConnectionAllocatesNothing) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "counted through the address sanitizer's allocation hooks";
+#else
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(count_allocation, ignore_release) != 0;
+  ASSERT_TRUE(hooked);
+  Router router;
+  router.add(RouteMethod::get, "/healthz",
+             [head = std::make_shared<const std::string>(R"({"ok":true,"updatedAt":)")](const HttpRequest&) {
+               counted_thread = pthread_self();  // the server's thread, the only one counted
+               return json_text_response(HttpBody(head, "1767225600123}"));
+             });
+  TestServer server(std::move(router));
+  HttpTestClient client(server.port());
+  const std::string request =
+      "GET /healthz?x=1 HTTP/1.1\r\nHost: 127.0.0.1:8080\r\nOrigin: http://localhost\r\nAccept: */*\r\n\r\n";
+  // The first requests make what the connection keeps.
+  for (int i = 0; i < 3; ++i) {
+    client.send(request);
+    ASSERT_EQ(client.read_response().status, 200u);
+  }
+  counted_allocations = 0;
+  counting_allocations = true;
+  for (int i = 0; i < 20; ++i) {
+    client.send(request);
+    ASSERT_EQ(client.read_response().body, R"({"ok":true,"updatedAt":1767225600123})");
+  }
+  counting_allocations = false;
+  EXPECT_EQ(counted_allocations, 0u);
+#endif
 }
 
 }  // namespace

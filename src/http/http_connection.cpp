@@ -189,11 +189,13 @@ Task<BodyOutcome> read_body(Connection& connection, beast::flat_buffer& buffer, 
   parser.body_limit(options.body_limit);
   const std::size_t buffer_limit = buffer.max_size();
   std::uint64_t consumed = 0;
-  while (!parser.is_done()) {
+  const auto counted = [&] {
     const std::uint64_t framing = parser.chunk_framing();
-    const std::uint64_t counted = consumed > framing ? consumed - framing : 0;
-    if (counted > options.body_limit) co_return BodyOutcome::over_limit;
-    buffer.max_size(buffer.size() + kReadChunk + (options.body_limit - counted));
+    return consumed > framing ? consumed - framing : 0;
+  };
+  while (!parser.is_done()) {
+    if (counted() > options.body_limit) co_return BodyOutcome::over_limit;
+    buffer.max_size(buffer.size() + kReadChunk + (options.body_limit - counted()));
     connection.arm(options.stall_time, self);
     error_code ec;
     consumed +=
@@ -208,9 +210,7 @@ Task<BodyOutcome> read_body(Connection& connection, beast::flat_buffer& buffer, 
     if (ec) co_return BodyOutcome::lost;
   }
   buffer.max_size(buffer_limit);
-  const std::uint64_t framing = parser.chunk_framing();
-  const std::uint64_t counted = consumed > framing ? consumed - framing : 0;
-  co_return counted > options.body_limit ? BodyOutcome::over_limit : BodyOutcome::read;
+  co_return counted() > options.body_limit ? BodyOutcome::over_limit : BodyOutcome::read;
 }
 
 bool expects_continue(const HttpRequest& request) {

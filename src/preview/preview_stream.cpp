@@ -77,7 +77,7 @@ class PreviewSession : public std::enable_shared_from_this<PreviewSession> {
     while (reading_) {
       auto received = receiver_->try_receive();
       if (received.value) {
-        if (sequence_of(**received.value) < newest_sent_) continue;
+        if (preview_sequence(**received.value) < newest_sent_) continue;
         if (!co_await send(**received.value)) co_return;
       } else {
         co_await wait_for_wake();
@@ -97,14 +97,8 @@ class PreviewSession : public std::enable_shared_from_this<PreviewSession> {
     wake_.cancel();
   }
 
-  static std::uint64_t sequence_of(const nlohmann::json& preview) {
-    const auto found = preview.find("previewSequence");
-    if (found == preview.end() || !found->is_number_integer()) return 0;
-    return static_cast<std::uint64_t>(std::max<std::int64_t>(found->get<std::int64_t>(), 0));
-  }
-
   asio::awaitable<bool> send(const nlohmann::json& preview) {
-    newest_sent_ = std::max(newest_sent_, sequence_of(preview));
+    newest_sent_ = std::max(newest_sent_, preview_sequence(preview));
     const std::string text = to_compact_json(preview);
     error_code ec;
     socket_.text(true);

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "capture_image_checks.h"
 #include "helper/session_helper.h"
 #include "os/sim/sim_platform.h"
+#include "support/scoped_environment.h"
 #include "support/sim_fixture.h"
 
 namespace sh::testing {
@@ -56,6 +56,7 @@ TEST_F(HelperStartup, BecomesPerMonitorDpiAwareBeforeServingAndGoesOnWhenRefused
   for (const auto& error :
        {std::optional<OsError>{}, std::optional<OsError>{{87, false, "The parameter is incorrect."}}}) {
     served_.reset();
+    std::filesystem::remove_all(root_);  // each run must make the status folder itself
     EXPECT_EQ(run(error), std::unexpected(std::string("stopped by the test")));
     ASSERT_TRUE(served_) << "served even when refused";
     EXPECT_EQ(served_->dpi_awareness_calls, 1u);

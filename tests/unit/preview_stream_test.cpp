@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "capture_fixture.h"
-#include "capture_image_checks.h"
 #include "helper/helper_state.h"
 #include "helper/routes.h"
 #include "http/websocket_frame_limit.h"
 #include "support/http_test_client.h"
+#include "support/scoped_environment.h"
 #include "support/test_server.h"
 #include "support/websocket_test_client.h"
 
@@ -24,15 +24,18 @@ namespace {
 using std::chrono::milliseconds;
 using Limit = WebSocketTestClient::Limit;
 
-constexpr const char* kUpgradeFields =
-    "Connection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
-    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
-
 const std::pair<const char*, const char*> kUpgradeHeaders[] = {
     {"Connection", "Upgrade"},
     {"Upgrade", "websocket"},
     {"Sec-WebSocket-Version", "13"},
     {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="}};
+
+// The same headers as lines of a raw request head.
+std::string upgrade_fields() {
+  std::string fields;
+  for (const auto& [name, value] : kUpgradeHeaders) fields += std::string(name) + ": " + value + "\r\n";
+  return fields;
+}
 
 // The preview routes served over the capture fixture's desktop with monitor 1 alone, on virtual
 // time; the test repaints the red window to change the screen.
@@ -54,6 +57,11 @@ class PreviewStreamTest : public CaptureTest {
     EXPECT_TRUE(message) << "no message";
     return message ? nlohmann::json::parse(*message) : nlohmann::json();
   }
+  // The opening preview and its repeat, which every fresh connection gets first.
+  static void skip_opening(WebSocketTestClient& client) {
+    ASSERT_TRUE(client.next_message()) << "opening preview";
+    ASSERT_TRUE(client.next_message()) << "its repeat";
+  }
   // Waits for the Pong of a Ping sent now: whatever the server sent before it has then arrived.
   static void round_trip(WebSocketTestClient& client) {
     client.ping("barrier");
@@ -69,7 +77,7 @@ class PreviewStreamTest : public CaptureTest {
 };
 
 TEST_F(PreviewStreamTest, RefusesWhatCannotBecomeAWebSocketInTheOrderOfItsChecks) {
-  const std::string upgrade = kUpgradeFields;
+  const std::string upgrade = upgrade_fields();
   struct Case {
     std::string request;
     unsigned status;
@@ -148,8 +156,7 @@ TEST_F(PreviewStreamTest, AFreshProcessCapturesForTheFirstMessageWhichThenArrive
 
 TEST_F(PreviewStreamTest, APreviewOlderThanOneSentIsSkipped) {
   WebSocketTestClient client(server_.port());
-  client.next_message();
-  client.next_message();
+  skip_opening(client);
   for (const int sequence : {0, 1, 3, 2, 3}) {
     state_.preview.updates().send(
         std::make_shared<const nlohmann::json>(nlohmann::json{{"previewSequence", sequence}}));
@@ -193,8 +200,7 @@ TEST_F(PreviewStreamTest, ChangesArriveForFiveSecondsAfterConnectingThenNothingW
 
 TEST_F(PreviewStreamTest, AnswersAPingWithItsPayloadAndIgnoresOtherMessages) {
   WebSocketTestClient client(server_.port());
-  client.next_message();
-  client.next_message();
+  skip_opening(client);
   client.send_text(R"({"maxWidth":640,"intervalMs":1000})");
   ASSERT_TRUE(client.send_binary_frame(1000));
   client.ping("abc");
@@ -205,8 +211,7 @@ TEST_F(PreviewStreamTest, AnswersAPingWithItsPayloadAndIgnoresOtherMessages) {
 
 TEST_F(PreviewStreamTest, AFrameOver16MiBEndsTheConnection) {
   WebSocketTestClient client(server_.port());
-  client.next_message();
-  client.next_message();
+  skip_opening(client);
   ASSERT_TRUE(client.send_binary_frame(16 * 1024 * 1024));
   round_trip(client);
   client.send_binary_frame(16 * 1024 * 1024 + 1);
@@ -215,8 +220,7 @@ TEST_F(PreviewStreamTest, AFrameOver16MiBEndsTheConnection) {
 
 TEST_F(PreviewStreamTest, ASlowReaderLosesTheOldestPreviewsAndGetsTheNewest) {
   WebSocketTestClient client(server_.port(), "/preview-stream", 64 * 1024);
-  client.next_message();
-  client.next_message();
+  skip_opening(client);
   // Large enough that the socket buffers hold a few at most while the client reads nothing.
   const std::string padding(512 * 1024, 'p');
   for (int sequence = 101; sequence <= 140; ++sequence) {

@@ -16,30 +16,13 @@ import yaml
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO_ROOT / "tests" / "process"))
+sys.path.insert(0, str(REPO_ROOT / "tests" / "support"))
 
+from loopback_http import Reply, request  # noqa: E402,F401
 from process_support import HelperTestCase, read_json, wait_for  # noqa: E402
 
 DESCRIPTION_PATH = REPO_ROOT / "docs" / "openapi.yaml"
 METHODS = ("get", "head", "post", "put", "delete", "patch", "options", "trace")
-
-
-class Reply:
-    def __init__(self, status, headers, body):
-        self.status = status
-        self.headers = headers
-        self.body = body
-
-    def header(self, name):
-        return self.headers.get(name)
-
-    def json(self):
-        return json.loads(self.body)
-
-    def text(self):
-        return self.body.decode("utf-8")
-
-    def __repr__(self):
-        return "Reply(%d, %r)" % (self.status, self.body[:300])
 
 
 class Description:
@@ -117,23 +100,13 @@ class Description:
         return value
 
 
-def request(port, method, path, body=None, headers=None, timeout=30):
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
-    try:
-        connection.request(method, path, body=body, headers=headers or {})
-        reply = connection.getresponse()
-        return Reply(reply.status, reply.headers, reply.read())
-    finally:
-        connection.close()
-
-
 def raw_request(port, data, timeout=30):
     """Sends bytes as they are and reads the reply until the helper closes or sends it whole."""
     with socket.create_connection(("127.0.0.1", port), timeout=timeout) as sock:
         sock.sendall(data)
         response = http.client.HTTPResponse(sock)
         response.begin()
-        return Reply(response.status, response.headers, response.read())
+        return Reply(response.status, response.headers, response.read(), response.reason)
 
 
 def json_body(value):
@@ -144,16 +117,18 @@ def json_body(value):
 # technique: the simulated duplication paints every frame afresh, so bringing one window to the
 # front changes the next preview (the simulated Windows Graphics Capture session delivers only its
 # scripted frames and then repeats the last one).
+# The ids of the Editor and Browser windows, on the default simulated desktop and on this one.
+EDITOR, BROWSER = "131088", "131104"
 CHANGING_DESKTOP = {
     "monitors": [{"handle": 65537, "deviceName": "\\\\.\\DISPLAY1", "primary": True,
                   "bounds": {"left": 0, "top": 0, "right": 1280, "bottom": 720}}],
     "windows": [
-        {"handle": 131088, "title": "Editor", "className": "SimEditor", "processId": 4100, "color": "#F0F0F0",
+        {"handle": int(EDITOR), "title": "Editor", "className": "SimEditor", "processId": 4100, "color": "#F0F0F0",
          "rect": {"left": 100, "top": 100, "right": 700, "bottom": 500}},
-        {"handle": 131104, "title": "Browser", "className": "SimBrowser", "processId": 4200, "color": "#2040A0",
+        {"handle": int(BROWSER), "title": "Browser", "className": "SimBrowser", "processId": 4200, "color": "#2040A0",
          "rect": {"left": 400, "top": 200, "right": 1100, "bottom": 650}},
     ],
-    "foreground": 131088,
+    "foreground": int(EDITOR),
 }
 CHANGING_DESKTOP_ENVIRONMENT = {"MIROVALE_REMOTE_CAPTURE_MONITOR_BACKEND": "dxgi"}
 

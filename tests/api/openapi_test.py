@@ -7,7 +7,7 @@ import unittest
 
 import websockets
 
-from api_support import ApiTestCase, raw_request, request
+from api_support import BROWSER, EDITOR, ApiTestCase, raw_request, request
 
 SERVED_ROUTES = {
     ("GET", "/healthz"), ("GET", "/windows"), ("GET", "/monitors"), ("GET", "/state"),
@@ -19,7 +19,6 @@ SERVED_ROUTES = {
 }
 GET_ROUTES = sorted(path for method, path in SERVED_ROUTES if method == "GET" and path != "/preview-stream")
 
-EDITOR, BROWSER = "131088", "131104"
 
 # (path, body, what the reply must hold besides matching the description) on the default desktop.
 POST_CALLS = [

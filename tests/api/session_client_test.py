@@ -9,10 +9,9 @@ import unittest
 
 from PIL import Image
 
-from api_support import CHANGING_DESKTOP, CHANGING_DESKTOP_ENVIRONMENT, REPO_ROOT, ApiTestCase, request
+from api_support import BROWSER, EDITOR, CHANGING_DESKTOP, CHANGING_DESKTOP_ENVIRONMENT, REPO_ROOT, ApiTestCase, request
 
 CLIENT = REPO_ROOT / "examples" / "session_client.py"
-EDITOR, BROWSER = "131088", "131104"
 
 
 class ClientTestCase(ApiTestCase):

@@ -16,11 +16,10 @@ import urllib.request
 
 import websockets
 
-from api_support import CHANGING_DESKTOP, CHANGING_DESKTOP_ENVIRONMENT, REPO_ROOT, ApiTestCase, request, wait_for
+from api_support import BROWSER, EDITOR, CHANGING_DESKTOP, CHANGING_DESKTOP_ENVIRONMENT, REPO_ROOT, ApiTestCase, request, wait_for
 
 SERVER = REPO_ROOT / "examples" / "viewer" / "serve.py"
 FOREIGN_NAME = "viewer.example"
-EDITOR, BROWSER = "131088", "131104"
 
 READ_PAGE = """JSON.stringify({
   status: document.getElementById("status").textContent,

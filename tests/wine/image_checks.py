@@ -18,3 +18,15 @@ def decode(reply):
 def near(actual, expected, tolerance=24):
     """Whether two colours differ by at most `tolerance` in each channel (JPEG shifts them)."""
     return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
+
+
+def window_bounds(helper, fixture, name):
+    """The /windows bounds of the fixture's window called `name`."""
+    listed = {w["id"]: w for w in helper.get_json("/windows")["windows"]}
+    return listed[fixture.windows[name]]["bounds"]
+
+
+def assert_near(test, image, point, colour):
+    """Fails `test` unless the image's pixel at `point` is near `colour`."""
+    pixel = image.getpixel(point)
+    test.assertTrue(near(pixel, colour), f"{pixel} at {point} is not {colour}")

@@ -3,7 +3,7 @@ whose pixels are the fixture's windows in their known colours at their /windows 
 
 import unittest
 
-from image_checks import GREEN, RED, decode, near
+from image_checks import GREEN, RED, assert_near, decode, near, window_bounds
 from wine_harness import FixtureHelperTestCase
 
 # What Wine forces: WGC cannot start (its classes are not registered) and DXGI duplication is not
@@ -13,12 +13,10 @@ FORCED_CHAIN = "monitor_gdi_region_monitor_wgc_failed_to_initialize_wgc_monitor_
 
 class CaptureTest(FixtureHelperTestCase):
     def bounds(self, name):
-        listed = {w["id"]: w for w in self.helper.get_json("/windows")["windows"]}
-        return listed[self.fixture.windows[name]]["bounds"]
+        return window_bounds(self.helper, self.fixture, name)
 
     def assert_colour(self, image, x, y, colour):
-        pixel = image.getpixel((x, y))
-        self.assertTrue(near(pixel, colour), f"{pixel} at ({x}, {y}) is not {colour}")
+        assert_near(self, image, (x, y), colour)
 
     def test_capture_screen_shows_the_fixture_windows_at_their_bounds(self):
         reply = self.helper.get_json("/capture-screen")

@@ -2,13 +2,15 @@
 executable unpacked from it serves under Wine."""
 
 import hashlib
+import re
 import subprocess
 import unittest
 import zipfile
 
 from wine_harness import REPO_ROOT, HelperProcess, WineTestCase, linux_path, session_helper_exe, windows_path
 
-VERSION = "0.4.298"
+# The project's version, as CMakeLists.txt declares it.
+VERSION = re.search(r"project\(session_helper VERSION ([0-9.]+)", (REPO_ROOT / "CMakeLists.txt").read_text()).group(1)
 NAME = f"session-helper-{VERSION}-win64"
 
 

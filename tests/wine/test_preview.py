@@ -4,7 +4,6 @@ numbers, as the fixture's Blank window changes colour."""
 
 import base64
 import hashlib
-import io
 import json
 import os
 import socket
@@ -13,8 +12,8 @@ import threading
 import time
 import unittest
 
-from PIL import Image
 
+from image_checks import decode, near
 from wine_harness import FixtureHelperTestCase
 
 BLUE = (0, 0, 255)
@@ -121,17 +120,9 @@ class Poller:
         self.thread.join(30)
 
 
-def decode(preview):
-    return Image.open(io.BytesIO(base64.b64decode(preview["base64"]))).convert("RGB")
-
-
 def blank_colour(preview):
     x, y = (round(c * PREVIEW_SCALE) for c in BLANK_CENTRE)
     return decode(preview).getpixel((x, y))
-
-
-def near(actual, expected, tolerance=32):
-    return all(abs(a - e) <= tolerance for a, e in zip(actual, expected))
 
 
 class PreviewStreamTest(FixtureHelperTestCase):
@@ -141,7 +132,7 @@ class PreviewStreamTest(FixtureHelperTestCase):
         first = client.next_message()
         self.assertEqual((first["mode"], first["previewCached"]), ("desktop", False))
         self.assertEqual(decode(first).size, (1280, 720))
-        self.assertTrue(near(blank_colour(first), BLUE), blank_colour(first))
+        self.assertTrue(near(blank_colour(first), BLUE, tolerance=32), blank_colour(first))
         last = first["previewSequence"]
 
         with Poller(self.helper):
@@ -159,7 +150,7 @@ class PreviewStreamTest(FixtureHelperTestCase):
                     continue  # the first preview again, when it was captured for this stream
                 self.assertEqual(sequence, last + 1, "previews arrive one after another")
                 last = sequence
-                if near(blank_colour(preview), YELLOW):
+                if near(blank_colour(preview), YELLOW, tolerance=32):
                     break
 
 

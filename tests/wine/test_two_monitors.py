@@ -3,7 +3,7 @@ monitor and a 1280 x 1024 one to its right, and the fixture program runs twice, 
 
 import unittest
 
-from image_checks import GREEN, RED, decode, near
+from image_checks import GREEN, RED, assert_near, decode, window_bounds
 from wine_harness import TWO_MONITOR_REGISTRY, TwoMonitorDisplay, WineTestCase
 
 # Where the second fixture's windows stand: the same places on the second monitor.
@@ -26,12 +26,10 @@ class TwoMonitorTest(WineTestCase):
         cls.helper = cls.wine.start_helper()
 
     def bounds(self, fixture, name):
-        listed = {w["id"]: w for w in self.helper.get_json("/windows")["windows"]}
-        return listed[fixture.windows[name]]["bounds"]
+        return window_bounds(self.helper, fixture, name)
 
     def assert_colour(self, image, point, colour):
-        pixel = image.getpixel(point)
-        self.assertTrue(near(pixel, colour), f"{pixel} at {point} is not {colour}")
+        assert_near(self, image, point, colour)
 
     def test_monitors_lists_both(self):
         self.assertEqual(self.helper.get_json("/monitors"), {"monitors": [

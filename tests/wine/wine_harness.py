@@ -23,19 +23,21 @@ Python 3 standard library only.
 
 import contextlib
 import fcntl
-import http.client
 import itertools
 import json
 import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO_ROOT / "tests" / "support"))
+from loopback_http import request  # noqa: E402
 WINDOWS_BUILD = REPO_ROOT / "build" / "windows"
 PREFIX_TEMPLATE = Path(os.environ.get("WINE_PREFIX_TEMPLATE", REPO_ROOT / "build" / "wine-prefix-template"))
 
@@ -236,23 +238,6 @@ def ensure_prefix_template():
         staging.rename(PREFIX_TEMPLATE)
 
 
-class Response:
-    def __init__(self, status, reason, headers, body):
-        self.status = status
-        self.reason = reason
-        self.headers = headers
-        self.body = body
-
-    def header(self, name):
-        return self.headers.get(name)
-
-    def json(self):
-        return json.loads(self.body)
-
-    def __repr__(self):
-        return f"Response({self.status} {self.reason}, {self.body[:200]!r})"
-
-
 class HelperProcess:
     """session-helper.exe serving; talks HTTP to it from Linux."""
 
@@ -288,13 +273,7 @@ class HelperProcess:
         return self.status
 
     def request(self, method, path, body=None, headers=None, timeout=30):
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
-        try:
-            connection.request(method, path, body=body, headers=headers or {})
-            reply = connection.getresponse()
-            return Response(reply.status, reply.reason, reply.headers, reply.read())
-        finally:
-            connection.close()
+        return request(self.port, method, path, body, headers, timeout)
 
     def get(self, path, **kwargs):
         return self.request("GET", path, **kwargs)

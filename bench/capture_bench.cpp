@@ -122,18 +122,15 @@ void libjpeg_encode_alone(benchmark::State& state) {
 }
 
 // The program's own path, for starting desktop servers.
-std::string& program_path() {
-  static std::string path;
-  return path;
-}
+constexpr const char* kProgramPath = "/proc/self/exe";
 
 // One desktop server per size, started when first needed and ended when the program exits.
 const DesktopServerProcess& desktop_server(std::uint32_t width, std::uint32_t height) {
   static std::map<std::pair<std::uint32_t, std::uint32_t>, DesktopServerProcess> servers;
   auto found = servers.find({width, height});
   if (found == servers.end())
-    found = servers.try_emplace({width, height}, DesktopServerProcess::start(program_path(), width, height))
-                .first;
+    found =
+        servers.try_emplace({width, height}, DesktopServerProcess::start(kProgramPath, width, height)).first;
   return found->second;
 }
 
@@ -282,7 +279,7 @@ int memory_run(const char* width_text, const char* height_text, const char* capt
   const auto width = static_cast<std::uint32_t>(std::stoul(width_text));
   const auto height = static_cast<std::uint32_t>(std::stoul(height_text));
   const auto captures = static_cast<std::uint32_t>(std::stoul(captures_text));
-  const auto server = DesktopServerProcess::start(program_path(), width, height);
+  const auto server = DesktopServerProcess::start(kProgramPath, width, height);
   LoopbackClient client(server.port());
   if (client.get("/healthz") != 200) throw std::runtime_error("GET /healthz failed");
   std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -318,7 +315,6 @@ int memory_run(const char* width_text, const char* height_text, const char* capt
 }  // namespace sh::bench
 
 int main(int argc, char** argv) {
-  sh::bench::program_path() = "/proc/self/exe";
   if (argc == 5 && std::string_view(argv[1]) == "--write-image")
     return sh::bench::write_image(argv[2], argv[3], argv[4]);
   if (argc == 6 && std::string_view(argv[1]) == "--serve-desktop") {
@@ -333,7 +329,7 @@ int main(int argc, char** argv) {
       return sh::bench::memory_run(argv[2], argv[3], argv[4]);
     if (argc == 5 && std::string_view(argv[1]) == "--preview-stream") {
       std::cout << sh::bench::preview_stream_figures(
-                       sh::bench::program_path(), static_cast<std::uint32_t>(std::stoul(argv[2])),
+                       sh::bench::kProgramPath, static_cast<std::uint32_t>(std::stoul(argv[2])),
                        static_cast<std::uint32_t>(std::stoul(argv[3])), std::stod(argv[4]))
                        .dump()
                 << "\n";

@@ -2,7 +2,7 @@
 capture server's memory figures (memory.json), the /healthz load run (load.json), the live
 preview stream's figures (preview.json) and the machine's load average at the start and the end.
 
-Usage: report.py DIRECTORY [--json]
+Usage: report.py DIRECTORY [--json] [--preview-only]
 DIRECTORY holds ours_N.json (Google Benchmark's JSON output of capture_bench) and pillow_N.json
 (the output of pillow_pipeline.py) for rounds N = 1, 2, ... that ran one after the other, so
 that both sides of a round saw the same load on the machine. Figures are medians over the
@@ -108,14 +108,16 @@ EXTRA_RATIOS = {
 }
 
 
-def ratios(table, ours, pillow):
-    """The ratios of `table` whose figures were measured (scripts/bench PREVIEW_ONLY runs a few)."""
+def ratios(table, ours, pillow, partial):
+    """The ratios of `table`. In a partial run (scripts/bench PREVIEW_ONLY measures a few figures)
+    those whose figures are missing are left out; in a full run a missing figure is an error."""
     values = {}
     for name, ratio in table.items():
         try:
             values[name] = ratio(ours, pillow)
         except KeyError:
-            pass
+            if not partial:
+                raise
     return values
 
 
@@ -202,8 +204,9 @@ def main():
         with open(path.replace("ours_", "pillow_")) as file:
             pillow_rounds.append(json.load(file))
     ours, pillow = medians(ours_rounds), medians(pillow_rounds)
-    figures = medians([ratios(RATIOS, o, p) for o, p in zip(ours_rounds, pillow_rounds)])
-    extras = medians([ratios(EXTRA_RATIOS, o, p) for o, p in zip(ours_rounds, pillow_rounds)])
+    partial = "--preview-only" in sys.argv[2:]
+    figures = medians([ratios(RATIOS, o, p, partial) for o, p in zip(ours_rounds, pillow_rounds)])
+    extras = medians([ratios(EXTRA_RATIOS, o, p, partial) for o, p in zip(ours_rounds, pillow_rounds)])
     load = read_json(directory, "load.json")
     memory = read_json(directory, "memory.json")
     preview = read_json(directory, "preview.json")

@@ -249,9 +249,19 @@ std::string_view desktop_motion_name(DesktopMotion motion) {
   return "";
 }
 
+namespace {
+
+// The picture the desktop shows: the duplication's, when it was given one, else drawn anew.
+std::vector<std::uint8_t> picture_of(sim::SimPlatform& simulated, std::uint32_t width, std::uint32_t height) {
+  const std::vector<std::uint8_t>& duplicated = simulated.desktop().capture.duplication.idle_outcome.pixels;
+  return duplicated.empty() ? desktop_like_bgra(width, height) : duplicated;
+}
+
+}  // namespace
+
 struct SimulatedDesktop::Motion {
   Motion(sim::SimPlatform& simulated, std::uint32_t width, std::uint32_t height)
-      : band(desktop_like_bgra(width, height), width, height),
+      : band(picture_of(simulated, width, height), width, height),
         duplication(simulated.platform().duplication, simulated.desktop(), band, frames),
         screen_copy(simulated.platform().screen_copy, band, frames) {}
 

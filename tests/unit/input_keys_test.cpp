@@ -92,9 +92,9 @@ TEST_F(KeysTest, KeyEventsCarryTheScanCodeAndExtendedKeysTheirFlag) {
     desktop().input.log.clear();
     ASSERT_TRUE(press_key(platform_, c.key)) << c.key;
     const std::uint32_t extended = c.extended ? 1 : 0;
-    const os::InputRecord down{os::InputRecord::Type::keyboard, 0, 0, 0, c.vk, c.scan, extended, 0, 0};
-    const os::InputRecord up{os::InputRecord::Type::keyboard, 0, 0, 0, c.vk, c.scan, extended | 2, 0, 0};
-    EXPECT_EQ(log(), (Events{sent(down), sent(up)})) << c.key;
+    EXPECT_EQ(log(), (Events{sent(key_with_scan(c.vk, c.scan, extended)),
+                             sent(key_with_scan(c.vk, c.scan, extended | 2))}))
+        << c.key;
   }
 }
 
@@ -103,14 +103,11 @@ TEST_F(KeysTest, KeyEventsCarryTheScanCodeAndExtendedKeysTheirFlag) {
 TEST_F(KeysTest, TheExtendedFlagDoesNotDependOnTheMappedPrefix) {
   desktop().input.keyboard_layout[0x25] = 0x4B;
   desktop().input.keyboard_layout.erase(0x24);
-  auto record = [](std::uint16_t vk, std::uint16_t scan, std::uint32_t flags) {
-    return os::InputRecord{os::InputRecord::Type::keyboard, 0, 0, 0, vk, scan, flags, 0, 0};
-  };
   ASSERT_TRUE(press_key(platform_, "shift+left"));
   ASSERT_TRUE(press_key(platform_, "home"));
-  EXPECT_EQ(log(),
-            (Events{sent(record(0x10, 0x2A, 0)), sent(record(0x25, 0x4B, 1)), sent(record(0x25, 0x4B, 3)),
-                    sent(record(0x10, 0x2A, 2)), sent(record(0x24, 0, 1)), sent(record(0x24, 0, 3))}));
+  EXPECT_EQ(log(), (Events{sent(key_with_scan(0x10, 0x2A, 0)), sent(key_with_scan(0x25, 0x4B, 1)),
+                           sent(key_with_scan(0x25, 0x4B, 3)), sent(key_with_scan(0x10, 0x2A, 2)),
+                           sent(key_with_scan(0x24, 0, 1)), sent(key_with_scan(0x24, 0, 3))}));
 }
 
 TEST_F(KeysTest, UnsupportedKeysAndChordsSendNothing) {

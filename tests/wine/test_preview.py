@@ -2,16 +2,13 @@
 WebSocket delivers the current preview and then each changed one, with consecutive sequence
 numbers, as the fixture's Blank window changes colour."""
 
-import base64
-import hashlib
+import asyncio
 import json
-import os
-import socket
-import struct
 import threading
 import time
 import unittest
 
+import websockets
 
 from image_checks import decode, near
 from wine_harness import FixtureHelperTestCase
@@ -24,79 +21,26 @@ PREVIEW_SCALE = 1280 / 1920
 
 
 class WebSocketClient:
-    """A minimal RFC 6455 client: the upgrade, unmasked text frames from the server, Pings
-    answered, masked frames to the server."""
-
-    GUID = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
+    """The preview stream, read one message at a time between the test's plain calls (clicks, the
+    fixture's log): the websockets library on an event loop of its own, run while it reads."""
 
     def __init__(self, port, path="/preview-stream", timeout=30):
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=timeout)
-        self.pending = b""
-        key = base64.b64encode(os.urandom(16)).decode()
-        self.sock.sendall((f"GET {path} HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nConnection: Upgrade\r\n"
-                           f"Upgrade: websocket\r\nSec-WebSocket-Version: 13\r\nSec-WebSocket-Key: {key}\r\n\r\n"
-                           ).encode())
-        while b"\r\n\r\n" not in self.pending:
-            self._receive()
-        head, self.pending = self.pending.split(b"\r\n\r\n", 1)
-        lines = head.decode("latin-1").split("\r\n")
-        if lines[0].split(" ")[1] != "101":
-            raise AssertionError(f"upgrade refused: {lines[0]}")
-        fields = {name.strip().lower(): value.strip() for name, value in (line.split(":", 1) for line in lines[1:])}
-        accept = base64.b64encode(hashlib.sha1((key + self.GUID).encode()).digest()).decode()
-        if fields.get("sec-websocket-accept") != accept:
-            raise AssertionError(f"wrong accept key in {fields}")
+        self.timeout = timeout
+        self.loop = asyncio.new_event_loop()
+        # No keep-alive Pings of its own: the loop does not run between reads to see their Pongs.
+        async def connect():
+            return await websockets.connect(f"ws://127.0.0.1:{port}{path}", max_size=None, open_timeout=timeout,
+                                            ping_interval=None)
 
-    def _receive(self):
-        data = self.sock.recv(1 << 20)
-        if not data:
-            raise ConnectionError("the server closed the connection")
-        self.pending += data
-
-    def _read(self, count):
-        while len(self.pending) < count:
-            self._receive()
-        data, self.pending = self.pending[:count], self.pending[count:]
-        return data
-
-    def _send(self, opcode, payload):
-        mask = os.urandom(4)
-        length = len(payload)
-        if length < 126:
-            head = struct.pack("!BB", 0x80 | opcode, 0x80 | length)
-        elif length < 1 << 16:
-            head = struct.pack("!BBH", 0x80 | opcode, 0x80 | 126, length)
-        else:
-            head = struct.pack("!BBQ", 0x80 | opcode, 0x80 | 127, length)
-        self.sock.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload)))
+        self.stream = self.loop.run_until_complete(connect())
 
     def next_message(self):
         """The next text message as JSON."""
-        message = b""
-        while True:
-            first, second = self._read(2)
-            length = second & 0x7F
-            if length == 126:
-                length = struct.unpack("!H", self._read(2))[0]
-            elif length == 127:
-                length = struct.unpack("!Q", self._read(8))[0]
-            payload = self._read(length)
-            opcode = first & 0x0F
-            if opcode == 0x9:
-                self._send(0xA, payload)
-            elif opcode == 0x8:
-                raise ConnectionError("the server sent a close frame")
-            elif opcode in (0x0, 0x1):
-                message += payload
-                if first & 0x80:
-                    return json.loads(message)
+        return json.loads(self.loop.run_until_complete(asyncio.wait_for(self.stream.recv(), self.timeout)))
 
     def close(self):
-        try:
-            self._send(0x8, struct.pack("!H", 1000))
-        except OSError:
-            pass
-        self.sock.close()
+        self.loop.run_until_complete(self.stream.close())
+        self.loop.close()
 
 
 class Poller:

@@ -159,6 +159,11 @@ class ApiTestCase(HelperTestCase):
         self.helper = self.start("--session-helper", "--status-file", self.status_path, output=subprocess.DEVNULL)
         self.port = wait_for(lambda: read_json(self.status_path))["port"]
 
+    def activate(self, window_id):
+        """Brings the window to the front (the reply is not judged: tests call this in loops)."""
+        return request(self.port, "POST", "/activate-window", json_body({"windowId": window_id}),
+                       {"Content-Type": "application/json"})
+
     def call(self, method, path, body=None, headers=None):
         """The reply, once the description has judged it."""
         if body is not None:

@@ -9,7 +9,7 @@ import unittest
 
 from PIL import Image
 
-from api_support import BROWSER, EDITOR, CHANGING_DESKTOP, CHANGING_DESKTOP_ENVIRONMENT, REPO_ROOT, ApiTestCase, request
+from api_support import BROWSER, EDITOR, CHANGING_DESKTOP, CHANGING_DESKTOP_ENVIRONMENT, REPO_ROOT, ApiTestCase
 
 CLIENT = REPO_ROOT / "examples" / "session_client.py"
 
@@ -107,8 +107,7 @@ class WatchTest(ClientTestCase):
         deadline = time.monotonic() + 60
         windows = [BROWSER, EDITOR]
         while watch.poll() is None and time.monotonic() < deadline:
-            request(self.port, "POST", "/activate-window", json.dumps({"windowId": windows[0]}),
-                    {"Content-Type": "application/json"})
+            self.activate(windows[0])
             windows.reverse()
             time.sleep(0.2)
         stdout, stderr = watch.communicate(timeout=10)

@@ -16,7 +16,7 @@ import urllib.request
 
 import websockets
 
-from api_support import BROWSER, EDITOR, CHANGING_DESKTOP, CHANGING_DESKTOP_ENVIRONMENT, REPO_ROOT, ApiTestCase, request, wait_for
+from api_support import BROWSER, EDITOR, CHANGING_DESKTOP, CHANGING_DESKTOP_ENVIRONMENT, REPO_ROOT, ApiTestCase, wait_for
 
 SERVER = REPO_ROOT / "examples" / "viewer" / "serve.py"
 FOREIGN_NAME = "viewer.example"
@@ -134,8 +134,7 @@ class ViewerTest(ApiTestCase):
 
     def swap_windows(self, times):
         for window in [BROWSER, EDITOR] * times:
-            request(self.port, "POST", "/activate-window", json.dumps({"windowId": window}),
-                    {"Content-Type": "application/json"})
+            self.activate(window)
             time.sleep(0.15)
 
     def test_shows_the_live_desktop_and_clicks_it(self):

@@ -187,9 +187,14 @@ def command_watch(helper, args):
         save.mkdir(parents=True, exist_ok=True)
     record = {name: value for name, value in settings.items() if value is not None}
 
+    # The stream's start restores the helper's default preview settings, and a capture begun
+    # before the next poll re-applies ours may still be stored after it: such a preview is wider
+    # than asked for, and is not shown. The helper raises a width below 320 to 320.
+    widest = max(args.max_width, 320) if args.max_width is not None else None
+
     async def keep_viewer_active():
         # The stream carries new previews only while a viewer polls; each poll also sets the
-        # preview's width and interval, which the stream's start has reset.
+        # preview's width and interval again.
         while True:
             await asyncio.to_thread(helper.post, "/capture-screen-preview", record)
             await asyncio.sleep(KEEP_ACTIVE_S)
@@ -199,18 +204,25 @@ def command_watch(helper, args):
         # A first poll stores a preview of the requested width, which the stream then sends first.
         await asyncio.to_thread(helper.post, "/capture-screen-preview", record)
         async with websockets.connect(uri, max_size=None, open_timeout=helper.timeout, close_timeout=2) as stream:
-            poller = asyncio.create_task(keep_viewer_active())
+            poller = None
             try:
                 last = None
                 while args.count is None or received < args.count:
                     receive = asyncio.ensure_future(stream.recv())
-                    done, _ = await asyncio.wait({receive, poller}, return_when=asyncio.FIRST_COMPLETED)
+                    done, _ = await asyncio.wait({receive} | ({poller} if poller else set()),
+                                                 return_when=asyncio.FIRST_COMPLETED)
                     if poller in done:
                         receive.cancel()
                         poller.result()  # raises the poll's ClientError
                     preview = json.loads(receive.result())
+                    if poller is None:
+                        # The stream sends its first preview after its start has reset the
+                        # settings, so a poll from now on is not undone by it.
+                        poller = asyncio.create_task(keep_viewer_active())
                     if preview.get("previewSequence") == last:
                         continue  # the first preview of a fresh helper arrives twice
+                    if widest is not None and preview.get("width", 0) > widest:
+                        continue
                     last = preview.get("previewSequence")
                     received += 1
                     stamp = time.strftime("%H:%M:%S", time.localtime(preview["capturedAt"] / 1000))
@@ -222,7 +234,8 @@ def command_watch(helper, args):
                         line += f" -> {frame}"
                     print(line, flush=True)
             finally:
-                poller.cancel()
+                if poller:
+                    poller.cancel()
         return received
 
     try:

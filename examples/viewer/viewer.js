@@ -6,6 +6,10 @@
 const params = new URLSearchParams(location.search);
 const maxWidth = Number(params.get("maxWidth") || 1280);
 const intervalMs = Number(params.get("intervalMs") || 100);
+// The stream's start restores the helper's default settings, and a capture begun before the next
+// poll re-applies ours may still be stored after it: such a preview is wider than asked for, and
+// is not shown. The helper raises a width below 320 to 320.
+const widest = Math.max(maxWidth, 320);
 // A viewer counts as active for 5 s after a poll; poll well within that.
 const KEEP_ACTIVE_MS = 2000;
 
@@ -67,12 +71,18 @@ function connect(helperPort) {
   const query = `maxWidth=${maxWidth}&intervalMs=${intervalMs}`;
   const socket = new WebSocket(`ws://127.0.0.1:${helperPort}/preview-stream?${query}`);
   let opened = false;
+  let first = true;
   socket.onopen = () => {
     opened = true;
     setStatus("live");
-    keepActive();  // the stream's start reset the preview settings; set them again
   };
-  socket.onmessage = event => showPreview(JSON.parse(event.data));
+  socket.onmessage = event => {
+    // The first preview leaves after the stream's start has reset the settings: set them again.
+    if (first) keepActive();
+    first = false;
+    const preview = JSON.parse(event.data);
+    if (preview.width <= widest) showPreview(preview);
+  };
   socket.onclose = () => {
     // A refused upgrade (a page of another origin, say) closes before it ever opened.
     setStatus(opened ? "closed" : "refused", opened ? "closed" : "refused by the helper");

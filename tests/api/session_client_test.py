@@ -124,9 +124,8 @@ class WatchTest(ClientTestCase):
                 self.assertEqual("%dx%d" % image.size, size)
             sizes.append(size)
         self.assertEqual(sequences, sorted(set(sequences)))
-        # The stream's start resets the preview width until the client's next poll, so a preview
-        # taken in between may be wider; the first (polled before connecting) and the last are not.
-        self.assertEqual((sizes[0], sizes[-1]), ("640x360", "640x360"))
+        # Previews taken with the defaults that the stream's start restores are not shown.
+        self.assertEqual(sizes, ["640x360"] * 3)
 
 
 if __name__ == "__main__":

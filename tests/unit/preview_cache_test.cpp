@@ -10,6 +10,7 @@ namespace sh {
 namespace {
 
 using std::chrono::milliseconds;
+using namespace std::chrono_literals;
 
 // The simulated clock's system time at its start, in Unix milliseconds.
 constexpr std::int64_t kStartMs = 1767225600000;
@@ -42,7 +43,7 @@ class PreviewCacheTest : public ::testing::Test {
   bool fail_ = false;
   int captures_ = 0;
   std::vector<std::int32_t> widths_, qualities_;
-  milliseconds capture_time_{0};
+  os::MonotonicTime capture_time_{0};
   std::vector<os::MonotonicTime> capture_starts_;
   PreviewCache cache_{clock_, [this](std::int32_t w, std::int32_t q) { return capture(w, q); }};
 };
@@ -142,8 +143,9 @@ TEST_F(PreviewCacheTest, RefresherCapturesOnlyWhileAViewerIsActiveAndWakesEveryH
 
 TEST_F(PreviewCacheTest, RefresherStartsACaptureEveryIntervalWhateverACaptureTakes) {
   cache_.update_preview_settings(std::nullopt, std::nullopt, 40);
-  for (const int taking_ms : {0, 16, 20, 39}) {
-    capture_time_ = milliseconds(taking_ms);
+  // A capture that ends inside a millisecond (16.5 ms) still leaves the next one on its time.
+  for (const os::MonotonicTime taking : {0us, 16'000us, 16'500us, 20'000us, 39'000us}) {
+    capture_time_ = taking;
     capture_starts_.clear();
     const os::MonotonicTime end = clock_.monotonic_time() + milliseconds(400);
     while (clock_.monotonic_time() < end) {
@@ -152,10 +154,10 @@ TEST_F(PreviewCacheTest, RefresherStartsACaptureEveryIntervalWhateverACaptureTak
       ASSERT_GT(next, clock_.monotonic_time());
       clock_.advance(next - clock_.monotonic_time());
     }
-    ASSERT_EQ(capture_starts_.size(), 10u) << taking_ms << " ms a capture";
+    ASSERT_EQ(capture_starts_.size(), 10u) << taking.count() << " us a capture";
     for (std::size_t i = 1; i < capture_starts_.size(); ++i)
       EXPECT_EQ(capture_starts_[i] - capture_starts_[i - 1], milliseconds(40))
-          << taking_ms << " ms a capture";
+          << taking.count() << " us a capture";
     cache_.update_preview_settings(std::nullopt, std::nullopt, 40);
   }
   // A capture that takes longer than the interval, or fails, is followed by half an interval.

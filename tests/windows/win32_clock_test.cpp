@@ -15,11 +15,18 @@ using std::chrono::milliseconds;
 
 TEST(Win32ClockTest, MonotonicTimeMovesOnWithSleeps) {
   Win32Clock clock;
+  // Sleeps shorter than a tick of the system timer go through a high-resolution timer where the
+  // system has one; none ends early.
+  for (const std::uint32_t sleep : {1u, 3u, 20u}) {
+    const os::MonotonicTime before = clock.monotonic_time();
+    clock.sleep_ms(sleep);
+    const os::MonotonicTime after = clock.monotonic_time();
+    EXPECT_GE(after - before, milliseconds(sleep)) << sleep;
+    EXPECT_LT(after - before, milliseconds(2000)) << sleep;
+  }
   const os::MonotonicTime before = clock.monotonic_time();
-  clock.sleep_ms(20);
-  const os::MonotonicTime after = clock.monotonic_time();
-  EXPECT_GE(after - before, milliseconds(15));
-  EXPECT_LT(after - before, milliseconds(2000));
+  clock.sleep_ms(0);  // gives up the rest of the time slice only
+  EXPECT_LT(clock.monotonic_time() - before, milliseconds(2000));
 }
 
 TEST(Win32ClockTest, SystemTimeIsTheSystemsOwn) {
@@ -36,7 +43,10 @@ TEST(Win32ClockTest, SystemTimeIsTheSystemsOwn) {
 
 TEST(Win32ClockTest, WaitEndsAtItsDeadlineOrWhenStopped) {
   Win32Clock clock;
-  EXPECT_TRUE(clock.wait_until(clock.monotonic_time() + milliseconds(10), std::stop_token{}));
+  const os::MonotonicTime deadline = clock.monotonic_time() + milliseconds(10);
+  EXPECT_TRUE(clock.wait_until(deadline, std::stop_token{}));
+  EXPECT_GE(clock.monotonic_time(), deadline);
+  EXPECT_TRUE(clock.wait_until(clock.monotonic_time() - milliseconds(1), std::stop_token{}));
 
   std::stop_source stop;
   std::thread stopper([&] {

@@ -2,7 +2,34 @@
 
 #include <windows.h>
 
+#include <memory>
+
 namespace sh::win32 {
+namespace {
+
+// Windows 10 version 1803 and later; older ones refuse the flag and the waits fall back to the
+// system timer's own resolution. Not in MinGW-w64's headers.
+constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
+// A timer that ends a wait within about a millisecond of its time. Sleep and the timed waits of
+// the synchronisation functions end only at the next tick of the system timer, which is 15.6 ms
+// unless the process raises the resolution for the whole system: a 40 ms preview interval would
+// then give a preview every 47 ms, and a 1 ms poll would wait 16. Null where the system lacks it.
+OwnedHandle high_resolution_timer(os::MonotonicTime wait) {
+  OwnedHandle timer(CreateWaitableTimerExW(nullptr, nullptr, kHighResolutionTimer, TIMER_ALL_ACCESS));
+  if (!timer) return nullptr;
+  LARGE_INTEGER due{};
+  due.QuadPart = -static_cast<LONGLONG>(wait.count()) * 10;  // relative, in 100 ns
+  if (SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE) == 0) return nullptr;
+  return timer;
+}
+
+}  // namespace
 
 Win32Clock::Win32Clock() {
   LARGE_INTEGER frequency{};
@@ -25,13 +52,33 @@ os::MonotonicTime Win32Clock::monotonic_time() {
 }
 
 void Win32Clock::sleep_ms(std::uint32_t milliseconds) {
+  if (milliseconds > 0) {
+    if (const auto timer = high_resolution_timer(std::chrono::milliseconds(milliseconds));
+        timer && WaitForSingleObject(timer.get(), INFINITE) == WAIT_OBJECT_0)
+      return;
+  }
   Sleep(milliseconds);
 }
 
 bool Win32Clock::wait_until(os::MonotonicTime deadline, std::stop_token stop) {
-  std::unique_lock lock(mutex_);
-  const auto remaining = deadline - monotonic_time();
-  if (remaining > os::MonotonicTime::zero()) stopped_.wait_for(lock, stop, remaining, [] { return false; });
+  // The timer counts its own time, which may end a few microseconds before the deadline does.
+  for (auto remaining = deadline - monotonic_time();
+       remaining > os::MonotonicTime::zero() && !stop.stop_requested();
+       remaining = deadline - monotonic_time()) {
+    const auto timer = high_resolution_timer(remaining);
+    const OwnedHandle stopped(timer ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr);
+    if (!stopped) {
+      std::unique_lock lock(mutex_);
+      stopped_.wait_for(lock, stop, remaining, [] { return false; });
+      continue;
+    }
+    const std::stop_callback on_stop(stop, [event = stopped.get()] { SetEvent(event); });
+    const HANDLE handles[] = {timer.get(), stopped.get()};
+    if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_FAILED) {
+      std::unique_lock lock(mutex_);
+      stopped_.wait_for(lock, stop, remaining, [] { return false; });
+    }
+  }
   return !stop.stop_requested();
 }
 

@@ -162,7 +162,8 @@ def print_load(load):
 def print_preview(preview):
     print(f"\n{'GET /preview-stream, 3840 x 2160 changing at every capture, interval 40':<58}"
           f"{'dupl.':>10}{'GDI':>10}")
-    rows = (("fps_4k", "previews per second", "{:.1f}"),
+    rows = (("fps_4k", "previews per second (1000 / median period)", "{:.2f}"),
+            ("mean_fps_4k", "previews per second, mean over the window", "{:.2f}"),
             ("latency_ms_4k_median", "capture to message, median ms", "{:.1f}"),
             ("latency_ms_4k_p99", "capture to message, p99 ms", "{:.1f}"),
             ("period_ms_4k_median", "between capture starts, median ms", "{:.1f}"),

@@ -200,22 +200,22 @@ class PreviewStreamTest(ApiTestCase):
 
     def test_stream_messages_match_their_schema(self):
         schema = self.description.schema("PreviewStreamMessage")
+        # A preview stored first is the stream's first message as it is. The query's values do not
+        # parse, so every capture, the refresher's included, is taken with the default settings of
+        # the still desktop and stores nothing new: the first message cannot be another preview.
+        # (That a fresh process's forced first preview arrives twice is pinned by the native tests,
+        # on virtual time; here a refresher wake-up could store a preview before the stream looks.)
+        stored = self.call("POST", "/capture-screen-preview", {}).json()
 
-        async def first_messages(count):
-            uri = "ws://127.0.0.1:%d/preview-stream?maxWidth=640&quality=abc" % self.port
+        async def first_message():
+            uri = "ws://127.0.0.1:%d/preview-stream?maxWidth=abc&quality=abc" % self.port
             async with websockets.connect(uri, max_size=None, open_timeout=30) as stream:
-                return [json.loads(await asyncio.wait_for(stream.recv(), 30)) for _ in range(count)]
+                return json.loads(await asyncio.wait_for(stream.recv(), 30))
 
-        # A fresh helper captures for the first message and then sends the same preview again.
-        # The refresher may store a preview of its own around that capture (the query's settings
-        # count until the session restores the defaults), so the sequence number may be 1 or 2.
-        messages = asyncio.run(first_messages(2))
-        for message in messages:
-            self.assertEqual(self.description.errors(schema, message), [])
-        self.assertEqual(messages[0], messages[1])
-        self.assertIn(messages[0]["previewSequence"], (1, 2))
-        self.assertNotEqual(self.description.errors(schema, dict(messages[0], previewCached=True)), [])
-
+        message = asyncio.run(first_message())
+        self.assertEqual(self.description.errors(schema, message), [])
+        self.assertEqual(message, stored)
+        self.assertNotEqual(self.description.errors(schema, dict(message, previewCached=True)), [])
 
 if __name__ == "__main__":
     unittest.main()

@@ -94,16 +94,16 @@ double percentile(std::vector<double> values, double share) {
 }
 
 struct StreamFigures {
-  // The stream's pace: 1000 / the median period. At interval 40 its ceiling is 25 exactly (one
-  // capture per interval at most), which a count over the window reaches only when no wake-up of
-  // the whole window comes a millisecond late; one late wake-up shifts the rest by that much.
-  double previews_per_second = 0;
   double mean_previews_per_second = 0;  // messages over the window's length
   double latency_median_ms = 0;
   double latency_p99_ms = 0;
   std::uint64_t previews = 0;
-  double period_median_ms = 0;  // between the capture times of consecutive previews
-  std::uint64_t lost = 0;       // sequence numbers that never arrived
+  // Between the capture times of consecutive previews. 1000 / it is the stream's pace, reported
+  // as its previews per second: at interval 40 its ceiling is 25 exactly (one capture per interval
+  // at most), which a count over the window reaches only when no wake-up of the whole window comes
+  // a millisecond late; one late wake-up shifts the rest by that much.
+  double period_median_ms = 0;
+  std::uint64_t lost = 0;  // sequence numbers that never arrived
 };
 
 // Fails unless the first message is a preview of the expected technique and width.
@@ -162,7 +162,6 @@ StreamFigures watch_stream(const std::string& program, std::uint32_t width, std:
   figures.latency_median_ms = percentile(latencies, 0.5);
   figures.latency_p99_ms = percentile(latencies, 0.99);
   figures.period_median_ms = percentile(periods, 0.5);
-  if (figures.period_median_ms > 0) figures.previews_per_second = 1000.0 / figures.period_median_ms;
   return figures;
 }
 
@@ -182,7 +181,7 @@ nlohmann::json preview_stream_figures(const std::string& program, std::uint32_t 
     const StreamFigures figures =
         watch_stream(program, width, height, path.motion, path.capture_method, seconds);
     const std::string name = path.prefix + "_";
-    report[name + "fps_" + size] = figures.previews_per_second;
+    report[name + "fps_" + size] = figures.period_median_ms > 0 ? 1000.0 / figures.period_median_ms : 0.0;
     report[name + "mean_fps_" + size] = figures.mean_previews_per_second;
     report[name + "latency_ms_" + size + "_median"] = figures.latency_median_ms;
     report[name + "latency_ms_" + size + "_p99"] = figures.latency_p99_ms;

@@ -66,18 +66,13 @@ bool Win32Clock::wait_until(os::MonotonicTime deadline, std::stop_token stop) {
        remaining > os::MonotonicTime::zero() && !stop.stop_requested();
        remaining = deadline - monotonic_time()) {
     const auto timer = high_resolution_timer(remaining);
-    const OwnedHandle stopped(timer ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr);
-    if (!stopped) {
-      std::unique_lock lock(mutex_);
-      stopped_.wait_for(lock, stop, remaining, [] { return false; });
-      continue;
+    if (const OwnedHandle stopped(timer ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr); stopped) {
+      const std::stop_callback on_stop(stop, [event = stopped.get()] { SetEvent(event); });
+      const HANDLE handles[] = {timer.get(), stopped.get()};
+      if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) != WAIT_FAILED) continue;
     }
-    const std::stop_callback on_stop(stop, [event = stopped.get()] { SetEvent(event); });
-    const HANDLE handles[] = {timer.get(), stopped.get()};
-    if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_FAILED) {
-      std::unique_lock lock(mutex_);
-      stopped_.wait_for(lock, stop, remaining, [] { return false; });
-    }
+    std::unique_lock lock(mutex_);
+    stopped_.wait_for(lock, stop, remaining, [] { return false; });
   }
   return !stop.stop_requested();
 }

@@ -188,8 +188,8 @@ def command_watch(helper, args):
     record = {name: value for name, value in settings.items() if value is not None}
 
     # The stream's start restores the helper's default preview settings, and a capture begun
-    # before the next poll re-applies ours may still be stored after it: such a preview is wider
-    # than asked for, and is not shown. The helper raises a width below 320 to 320.
+    # before the next poll re-applies ours may still be stored after it: such a preview's image is
+    # wider than asked for, and is not shown. The helper raises a width below 320 to 320.
     widest = max(args.max_width, 320) if args.max_width is not None else None
 
     async def keep_viewer_active():
@@ -221,12 +221,12 @@ def command_watch(helper, args):
                         poller = asyncio.create_task(keep_viewer_active())
                     if preview.get("previewSequence") == last:
                         continue  # the first preview of a fresh helper arrives twice
-                    if widest is not None and preview.get("width", 0) > widest:
+                    if widest is not None and preview.get("encodedWidth", 0) > widest:
                         continue
                     last = preview.get("previewSequence")
                     received += 1
                     stamp = time.strftime("%H:%M:%S", time.localtime(preview["capturedAt"] / 1000))
-                    line = (f"#{preview['previewSequence']} {preview['width']}x{preview['height']} "
+                    line = (f"#{preview['previewSequence']} {preview['encodedWidth']}x{preview['encodedHeight']} "
                             f"captured {stamp}.{preview['capturedAt'] % 1000:03d}")
                     if save:
                         frame = save / f"preview-{preview['previewSequence']}.jpg"

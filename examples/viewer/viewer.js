@@ -7,8 +7,8 @@ const params = new URLSearchParams(location.search);
 const maxWidth = Number(params.get("maxWidth") || 1280);
 const intervalMs = Number(params.get("intervalMs") || 100);
 // The stream's start restores the helper's default settings, and a capture begun before the next
-// poll re-applies ours may still be stored after it: such a preview is wider than asked for, and
-// is not shown. The helper raises a width below 320 to 320.
+// poll re-applies ours may still be stored after it: such a preview's image is wider than asked
+// for, and is not shown. The helper raises a width below 320 to 320.
 const widest = Number.isFinite(maxWidth) ? Math.max(maxWidth, 320) : Infinity;
 // A viewer counts as active for 5 s after a poll; poll well within that.
 const KEEP_ACTIVE_MS = 2000;
@@ -81,7 +81,7 @@ function connect(helperPort) {
     if (first) keepActive();
     first = false;
     const preview = JSON.parse(event.data);
-    if (preview.width <= widest) showPreview(preview);
+    if (preview.encodedWidth <= widest) showPreview(preview);
   };
   socket.onclose = () => {
     // A refused upgrade (a page of another origin, say) closes before it ever opened.

@@ -128,5 +128,12 @@ class WatchTest(ClientTestCase):
         self.assertEqual(sizes, ["640x360"] * 3)
 
 
+class WatchGdiTest(WatchTest):
+    """The same where the monitor cannot be described: the whole screen is copied by GDI, and a
+    preview's `width` is the screen's, not its image's."""
+
+    scenario = dict(CHANGING_DESKTOP, monitors=[dict(CHANGING_DESKTOP["monitors"][0], infoFails=True)])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -52,12 +52,12 @@ os::MonotonicTime Win32Clock::monotonic_time() {
 }
 
 void Win32Clock::sleep_ms(std::uint32_t milliseconds) {
-  if (milliseconds > 0) {
-    if (const auto timer = high_resolution_timer(std::chrono::milliseconds(milliseconds));
-        timer && WaitForSingleObject(timer.get(), INFINITE) == WAIT_OBJECT_0)
-      return;
+  if (milliseconds == 0) {
+    Sleep(0);  // gives up the rest of the time slice only
+    return;
   }
-  Sleep(milliseconds);
+  static_cast<void>(
+      wait_until(monotonic_time() + std::chrono::milliseconds(milliseconds), std::stop_token{}));
 }
 
 bool Win32Clock::wait_until(os::MonotonicTime deadline, std::stop_token stop) {

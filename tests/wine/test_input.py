@@ -16,11 +16,18 @@ VK_LEFT = 0x25
 VK_DELETE = 0x2E
 VK_A = 0x41
 VK_LSHIFT = 0xA0
+VK_PACKET = 0xE7
 TYPED_TEXT = "Hi é中😀!"
 
 
 def is_mouse(message, window):
     return lambda event: event.get("event") == "mouse" and event["message"] == message and event["window"] == window
+
+
+def is_virtual_key(event):
+    """A key message of a virtual key. Text typed before (VK_PACKET keys) can have its release
+    logged after a later mark: the Edit shows the text before the release arrives."""
+    return event.get("event") == "key" and event["vk"] != VK_PACKET
 
 
 def is_edit_text(text):
@@ -121,10 +128,9 @@ class InputTest(FixtureHelperTestCase):
         self.post_ok("/press-key", {"key": " Ctrl + A "})
         self.fixture.wait_for_event(lambda event: event.get("event") == "key" and event["vk"] == VK_CONTROL and
                                     event["message"] == "keyup", after=mark, what="control released")
-        # The release of the text typed to focus the Edit (a VK_PACKET key) may be logged after
-        # the mark; the chord itself sends virtual keys only.
+        # The chord itself sends virtual keys only.
         keys = [(event["message"], event["vk"], event["window"])
-                for event in self.fixture.events_since(mark) if event.get("event") == "key" and event["vk"] != 0xE7]
+                for event in self.fixture.events_since(mark) if is_virtual_key(event)]
         self.assertEqual(keys, [("keydown", VK_CONTROL, "edit"), ("keydown", VK_A, "edit"), ("keyup", VK_A, "edit"),
                                 ("keyup", VK_CONTROL, "edit")])
 
@@ -140,7 +146,7 @@ class InputTest(FixtureHelperTestCase):
         self.fixture.wait_for_event(is_edit_text("neé"), after=mark, what="backspace, then é typed as text")
         mark = self.fixture.mark()
         self.post_ok("/press-key", {"key": "Enter"})
-        key = self.fixture.wait_for_event(lambda event: event.get("event") == "key", after=mark, what="Enter")
+        key = self.fixture.wait_for_event(is_virtual_key, after=mark, what="Enter")
         self.assertEqual((key["message"], key["vk"], key["window"]), ("keydown", VK_RETURN, "edit"))
 
     def test_typing_leaves_the_clipboard_alone(self):

@@ -59,20 +59,6 @@ unsigned LoopbackClient::get(std::string_view path) {
   std::string request = "GET ";
   request.append(path);
   request += " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-  return exchange(request);
-}
-
-unsigned LoopbackClient::post_json(std::string_view path, std::string_view body) {
-  std::string request = "POST ";
-  request.append(path);
-  request += " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: ";
-  request += std::to_string(body.size());
-  request += "\r\n\r\n";
-  request.append(body);
-  return exchange(request);
-}
-
-unsigned LoopbackClient::exchange(std::string_view request) {
   if (::send(socket_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
     throw std::runtime_error("send failed");
 

@@ -18,13 +18,9 @@ class LoopbackClient {
   // Sends `GET path` and reads the whole reply; the body stays in `body()` until the next call.
   // Returns the status code.
   unsigned get(std::string_view path);
-  // Sends `POST path` with a JSON body and reads the whole reply, as `get` does.
-  unsigned post_json(std::string_view path, std::string_view body);
   const std::vector<char>& body() const { return body_; }
 
  private:
-  // Sends the whole request and reads its reply.
-  unsigned exchange(std::string_view request);
   void fill();
 
   int socket_ = -1;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "desktop_server.h"
-#include "loopback_client.h"
+#include "support/http_test_client.h"
 #include "support/websocket_test_client.h"
 
 namespace sh::bench {
@@ -19,14 +19,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view kPoll = R"({"intervalMs":40})";
+constexpr const char* kPoll = R"({"intervalMs":40})";
 
 // Keeps the viewer active at an interval of 40 ms, as a viewing page does: a poll of
-// POST /capture-screen-preview at once and then every second, on its own connection and thread,
-// so that the stream's reader never waits for a poll.
+// POST /capture-screen-preview at once and then every second, on a thread of its own, so that the
+// stream's reader never waits for a poll.
 class ViewerPoller {
  public:
-  explicit ViewerPoller(std::uint16_t port) : client_(port), thread_([this] { run(); }) {}
+  explicit ViewerPoller(std::uint16_t port) : port_(port), thread_([this] { run(); }) {}
   ~ViewerPoller() {
     {
       std::lock_guard lock(mutex_);
@@ -51,10 +51,9 @@ class ViewerPoller {
       lock.unlock();
       std::string failed;
       try {
-        const unsigned status = client_.post_json("/capture-screen-preview", kPoll);
-        const std::string_view body(client_.body().data(), client_.body().size());
-        if (status != 200 || body.find("\"previewSequence\":") == std::string_view::npos)
-          failed = "POST /capture-screen-preview: " + std::string(body.substr(0, 300));
+        const auto reply = testing::http_post_json(port_, "/capture-screen-preview", kPoll);
+        if (reply.status != 200 || reply.body.find("\"previewSequence\":") == std::string::npos)
+          failed = "POST /capture-screen-preview: " + reply.body.substr(0, 300);
       } catch (const std::exception& error) {
         failed = error.what();
       }
@@ -64,7 +63,7 @@ class ViewerPoller {
     }
   }
 
-  LoopbackClient client_;
+  const std::uint16_t port_;
   std::mutex mutex_;
   std::condition_variable woken_;
   bool stopping_ = false;

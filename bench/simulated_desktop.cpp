@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -131,48 +130,34 @@ class MovingDuplication final : public os::Duplication {
   std::atomic<std::uint64_t>& frames_;
 };
 
-// GDI whose every BitBlt copies the moving picture into the bitmap it filled, found through the
-// bitmaps this facility created and selected.
+// GDI whose every BitBlt copies the moving picture into the bitmap it filled: the DIB section
+// selected into the memory DC, as the simulated desktop keeps it.
 class MovingScreenCopy final : public os::ScreenCopy {
  public:
-  MovingScreenCopy(os::ScreenCopy& inner, const MovingBand& band, std::atomic<std::uint64_t>& frames)
-      : inner_(inner), band_(band), frames_(frames) {}
+  MovingScreenCopy(os::ScreenCopy& inner, sim::SimDesktop& desktop, const MovingBand& band,
+                   std::atomic<std::uint64_t>& frames)
+      : inner_(inner), desktop_(desktop), band_(band), frames_(frames) {}
 
   os::GdiHandle get_screen_dc() override { return inner_.get_screen_dc(); }
   void release_screen_dc(os::GdiHandle dc) override { inner_.release_screen_dc(dc); }
   os::GdiHandle create_compatible_dc(os::GdiHandle dc) override { return inner_.create_compatible_dc(dc); }
-  void delete_dc(os::GdiHandle dc) override {
-    forget(selected_, dc);
-    inner_.delete_dc(dc);
-  }
+  void delete_dc(os::GdiHandle dc) override { inner_.delete_dc(dc); }
   os::DibSection create_dib_section(os::GdiHandle dc, std::int32_t width, std::int32_t height) override {
-    os::DibSection dib = inner_.create_dib_section(dc, width, height);
-    if (dib.bits != nullptr) {
-      std::lock_guard lock(mutex_);
-      bitmaps_[dib.bitmap] = {dib.bits, width, height};
-    }
-    return dib;
+    return inner_.create_dib_section(dc, width, height);
   }
   os::GdiHandle select_object(os::GdiHandle dc, os::GdiHandle object) override {
-    const os::GdiHandle before = inner_.select_object(dc, object);
-    if (before != 0) {
-      std::lock_guard lock(mutex_);
-      selected_[dc] = object;
-    }
-    return before;
+    return inner_.select_object(dc, object);
   }
-  void delete_object(os::GdiHandle object) override {
-    forget(bitmaps_, object);
-    inner_.delete_object(object);
-  }
+  void delete_object(os::GdiHandle object) override { inner_.delete_object(object); }
+  // The copy succeeds only with a DIB section selected into `memory_dc`.
   bool bit_blt(os::GdiHandle memory_dc, std::int32_t width, std::int32_t height, os::GdiHandle screen_dc,
                std::int32_t x, std::int32_t y) override {
     if (!inner_.bit_blt(memory_dc, width, height, screen_dc, x, y)) return false;
-    const Bitmap target = selected_bitmap(memory_dc);
-    if (target.bits != nullptr) {
-      band_.copy(target.bits, std::size_t(target.width) * 4,
-                 {x, y, std::min(width, target.width), std::min(height, target.height)}, ++frames_);
-    }
+    std::lock_guard lock(desktop_.mutex);
+    auto& objects = desktop_.capture.gdi.objects;
+    sim::SimGdiObject& target = objects.at(objects.at(memory_dc).selected);
+    band_.copy(target.pixels.data(), std::size_t(target.width) * 4,
+               {x, y, std::min(width, target.width), std::min(height, target.height)}, ++frames_);
     return true;
   }
   std::optional<os::CursorInfo> cursor_info() override { return inner_.cursor_info(); }
@@ -182,32 +167,10 @@ class MovingScreenCopy final : public os::ScreenCopy {
   }
 
  private:
-  struct Bitmap {
-    std::uint8_t* bits = nullptr;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-  };
-
-  template <class Map>
-  void forget(Map& map, os::GdiHandle handle) {
-    std::lock_guard lock(mutex_);
-    map.erase(handle);
-  }
-
-  Bitmap selected_bitmap(os::GdiHandle memory_dc) {
-    std::lock_guard lock(mutex_);
-    const auto selected = selected_.find(memory_dc);
-    if (selected == selected_.end()) return {};
-    const auto bitmap = bitmaps_.find(selected->second);
-    return bitmap == bitmaps_.end() ? Bitmap{} : bitmap->second;
-  }
-
   os::ScreenCopy& inner_;
+  sim::SimDesktop& desktop_;
   const MovingBand& band_;
   std::atomic<std::uint64_t>& frames_;
-  std::mutex mutex_;
-  std::map<os::GdiHandle, Bitmap> bitmaps_;          // the DIB sections alive
-  std::map<os::GdiHandle, os::GdiHandle> selected_;  // memory DC -> the object selected into it
 };
 
 }  // namespace moving_desktop
@@ -263,7 +226,7 @@ struct SimulatedDesktop::Motion {
   Motion(sim::SimPlatform& simulated, std::uint32_t width, std::uint32_t height)
       : band(picture_of(simulated, width, height), width, height),
         duplication(simulated.platform().duplication, simulated.desktop(), band, frames),
-        screen_copy(simulated.platform().screen_copy, band, frames) {}
+        screen_copy(simulated.platform().screen_copy, simulated.desktop(), band, frames) {}
 
   moving_desktop::MovingBand band;
   std::atomic<std::uint64_t> frames = 0;

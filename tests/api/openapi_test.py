@@ -217,5 +217,6 @@ class PreviewStreamTest(ApiTestCase):
         self.assertEqual(message, stored)
         self.assertNotEqual(self.description.errors(schema, dict(message, previewCached=True)), [])
 
+
 if __name__ == "__main__":
     unittest.main()

@@ -26,12 +26,12 @@ inline os::InputRecord mouse(std::uint32_t flags, std::int32_t dx = 0, std::int3
                              std::int32_t mouse_data = 0) {
   return {os::InputRecord::Type::mouse, dx, dy, mouse_data, 0, 0, flags, 0, 0};
 }
-// A virtual key's event with the scan code of the simulated (US) keyboard layout, without its
-// E0 prefix; `flags` as sent, the extended-key flag included.
 // A keyboard event with exactly these virtual key, scan code and flags.
 inline os::InputRecord key_with_scan(std::uint16_t vk, std::uint16_t scan, std::uint32_t flags) {
   return {os::InputRecord::Type::keyboard, 0, 0, 0, vk, scan, flags, 0, 0};
 }
+// A virtual key's event with the scan code of the simulated (US) keyboard layout, without its
+// E0 prefix; `flags` as sent, the extended-key flag included.
 inline os::InputRecord key(std::uint16_t vk, std::uint32_t flags) {
   static const auto layout = sim::us_keyboard_layout();
   const auto found = layout.find(vk);

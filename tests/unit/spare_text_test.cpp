@@ -12,7 +12,7 @@ constexpr std::size_t kLarge = 64 * 1024;
 TEST(SpareText, KeepsTheLargestLargeBufferForTheNextTakerOnly) {
   static_cast<void>(take_spare_text());  // whatever this thread kept before
   keep_spare_text(std::string(1000, 's'));
-  EXPECT_LT(take_spare_text().capacity(), kLarge) << "a small text is not kept";
+  EXPECT_EQ(take_spare_text().capacity(), std::string().capacity()) << "a small text is not kept";
 
   std::string large(2 * kLarge, 'l');
   const char* const memory = large.data();
@@ -21,7 +21,7 @@ TEST(SpareText, KeepsTheLargestLargeBufferForTheNextTakerOnly) {
   std::string taken = take_spare_text();
   EXPECT_TRUE(taken.empty());
   EXPECT_EQ(taken.data(), memory) << "the larger buffer stays";
-  EXPECT_LT(take_spare_text().capacity(), kLarge) << "handed out once";
+  EXPECT_EQ(take_spare_text().capacity(), std::string().capacity()) << "handed out once";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "input/clipboard_text.h"
+#include "input/input_events.h"
 #include "input/key_chord.h"
 
 namespace sh {
@@ -20,7 +21,8 @@ std::expected<void, std::string> paste_text(os::Platform& platform, std::string_
     return std::unexpected("Failed to stage clipboard text for remote paste: " + staged.error());
   }
   platform.clock.sleep_ms(kPasteSettleMs);
-  auto pasted = press_chord(platform.input, "ctrl+v");
+  auto pasted =
+      press_chord(platform.input, foreground_keyboard_layout(platform.windowing, platform.input), "ctrl+v");
   platform.clock.sleep_ms(kPasteSettleMs);
   if (*saved) static_cast<void>(write_clipboard_text(platform.clipboard, platform.clock, **saved));
   return pasted;

@@ -101,13 +101,47 @@ TEST_F(KeysTest, KeyEventsCarryTheScanCodeAndExtendedKeysTheirFlag) {
 // The flag follows the key, not the layout's answer: a layout that maps Left without its E0
 // prefix, or Home to nothing, still sends them as extended keys, and Shift stays a plain key.
 TEST_F(KeysTest, TheExtendedFlagDoesNotDependOnTheMappedPrefix) {
-  desktop().input.keyboard_layout[0x25] = 0x4B;
-  desktop().input.keyboard_layout.erase(0x24);
+  auto& us_layout = desktop().input.keyboard_layouts[sim::kUsKeyboardLayout];
+  us_layout[0x25] = 0x4B;
+  us_layout.erase(0x24);
   ASSERT_TRUE(press_key(platform_, "shift+left"));
   ASSERT_TRUE(press_key(platform_, "home"));
   EXPECT_EQ(log(), (Events{sent(key_with_scan(0x10, 0x2A, 0)), sent(key_with_scan(0x25, 0x4B, 1)),
                            sent(key_with_scan(0x25, 0x4B, 3)), sent(key_with_scan(0x10, 0x2A, 2)),
                            sent(key_with_scan(0x24, 0, 1)), sent(key_with_scan(0x24, 0, 3))}));
+}
+
+// The keys go to the foreground window's thread, which reads their scan codes in its own
+// keyboard layout: here one that swaps A and Q against the helper's US layout.
+TEST_F(KeysTest, ScanCodesComeFromTheLayoutOfTheForegroundWindowsThread) {
+  constexpr os::KeyboardLayout kSwappedLayout = 0x040C040C;
+  auto swapped = sim::us_keyboard_layout();
+  swapped[0x41] = 0x10;
+  swapped[0x51] = 0x1E;
+  input_state().keyboard_layouts[kSwappedLayout] = swapped;
+  input_state().thread_keyboard_layouts[7] = kSwappedLayout;
+  desktop().windows.windows = {sim::SimWindow{.handle = 100, .rect = {0, 0, 800, 600}, .thread_id = 7}};
+  struct Case {
+    const char* what;
+    os::WindowHandle foreground;
+    std::string key;
+    Events events;
+  };
+  const Case cases[] = {
+      {"a key", 100, "a", {sent(key_with_scan(0x41, 0x10, 0)), sent(key_with_scan(0x41, 0x10, 2))}},
+      {"a chord",
+       100,
+       "ctrl+q",
+       {sent(key(0x11, 0)), sent(key_with_scan(0x51, 0x1E, 0)), sent(key_with_scan(0x51, 0x1E, 2)),
+        sent(key(0x11, 2))}},
+      {"no foreground window: the helper's own layout", 0, "a", tap(0x41)},
+  };
+  for (const Case& c : cases) {
+    input_state().log.clear();
+    desktop().windows.foreground = c.foreground;
+    ASSERT_TRUE(press_key(platform_, c.key)) << c.what;
+    EXPECT_EQ(log(), c.events) << c.what;
+  }
 }
 
 TEST_F(KeysTest, UnsupportedKeysAndChordsSendNothing) {
@@ -167,7 +201,8 @@ TEST_F(KeysTest, AFailedKeyEventReleasesWhatTheRequestStillHolds) {
 
 TEST_F(KeysTest, ReleasesAfterAFailedChordAreSentOnceWhateverTheirResults) {
   fail_input_at(2, true);
-  EXPECT_EQ(press_chord(platform_.input, "ctrl+shift+t").error(), "SendInput sent 0 of 1 events");
+  EXPECT_EQ(press_chord(platform_.input, sim::kUsKeyboardLayout, "ctrl+shift+t").error(),
+            "SendInput sent 0 of 1 events");
   EXPECT_EQ(log(), (Events{sent(key(0x11, 0)), refused(key(0x10, 0)), refused(key(0x11, 2))}));
 }
 

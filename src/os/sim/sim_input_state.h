@@ -62,9 +62,11 @@ struct SimEvent {
   }
 };
 
-// What MapVirtualKeyW(vk, MAPVK_VK_TO_VSC_EX) answers with a US keyboard layout on Windows: scan
-// codes of set 1, extended keys with the 0xE0 prefix.
+// What MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, layout) answers with a US keyboard layout on
+// Windows: scan codes of set 1, extended keys with the 0xE0 prefix.
 std::map<std::uint16_t, std::uint16_t> us_keyboard_layout();
+// The input locale of US English with its US layout.
+inline constexpr os::KeyboardLayout kUsKeyboardLayout = 0x04090409;
 
 // Pointer, keyboard and clipboard state with failure knobs.
 struct SimInputState {
@@ -81,8 +83,12 @@ struct SimInputState {
     log.push_back(std::move(event));
   }
 
-  // Scan codes by virtual key; a key missing from the map has none (0).
-  std::map<std::uint16_t, std::uint16_t> keyboard_layout = us_keyboard_layout();
+  // Scan codes by layout and virtual key; a layout or key missing from the maps has none (0).
+  std::map<os::KeyboardLayout, std::map<std::uint16_t, std::uint16_t>> keyboard_layouts{
+      {kUsKeyboardLayout, us_keyboard_layout()}};
+  // The layout of each thread; threads not listed, the helper's own among them, use the default.
+  std::map<std::uint32_t, os::KeyboardLayout> thread_keyboard_layouts;
+  os::KeyboardLayout default_keyboard_layout = kUsKeyboardLayout;
 
   std::uint32_t inputs_sent = 0;               // SendInput calls so far
   std::optional<std::uint32_t> fail_input_at;  // the n-th SendInput call (1-based) inserts nothing

@@ -31,7 +31,7 @@ nlohmann::json key_reply(std::string_view key) {
 
 }  // namespace
 
-JsonReply press_key(os::Platform& platform, std::string_view key) {
+JsonReply press_key(os::Platform& platform, ClipboardPaste& paste, std::string_view key) {
   const std::string normalised = ascii_lower(trim_unicode_whitespace(key));
   if (normalised.find('+') != std::string::npos) {
     const os::KeyboardLayout layout = foreground_keyboard_layout(platform.windowing, platform.input);
@@ -49,7 +49,7 @@ JsonReply press_key(os::Platform& platform, std::string_view key) {
     return key_reply(key);
   }
   if (count_code_points(normalised) == 1) {
-    if (auto typed = type_text(platform, normalised); !typed)
+    if (auto typed = type_text(platform, paste, normalised); !typed)
       return std::unexpected(std::move(typed.error()));
     return key_reply(key);
   }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "input/clipboard_paste.h"
 #include "input/key_chord.h"
 #include "input/key_press.h"
 #include "input_fixture.h"
@@ -11,7 +12,10 @@ namespace {
 
 using Events = std::vector<sim::SimEvent>;
 
-class KeysTest : public InputTest {};
+class KeysTest : public InputTest {
+ protected:
+  ClipboardPaste paste_{platform_.clipboard, platform_.clock};
+};
 
 TEST_F(KeysTest, KeysAreSentAsVirtualKeysOrTypedAsText) {
   struct Case {
@@ -63,7 +67,7 @@ TEST_F(KeysTest, KeysAreSentAsVirtualKeysOrTypedAsText) {
   };
   for (const Case& c : cases) {
     desktop().input.log.clear();
-    EXPECT_EQ(body(press_key(platform_, c.key)), c.reply) << c.key;
+    EXPECT_EQ(body(press_key(platform_, paste_, c.key)), c.reply) << c.key;
     EXPECT_EQ(log(), c.events) << c.key;
   }
 }
@@ -90,7 +94,7 @@ TEST_F(KeysTest, KeyEventsCarryTheScanCodeAndExtendedKeysTheirFlag) {
   };
   for (const Case& c : cases) {
     desktop().input.log.clear();
-    ASSERT_TRUE(press_key(platform_, c.key)) << c.key;
+    ASSERT_TRUE(press_key(platform_, paste_, c.key)) << c.key;
     const std::uint32_t extended = c.extended ? 1 : 0;
     EXPECT_EQ(log(), (Events{sent(key_with_scan(c.vk, c.scan, extended)),
                              sent(key_with_scan(c.vk, c.scan, extended | 2))}))
@@ -104,8 +108,8 @@ TEST_F(KeysTest, TheExtendedFlagDoesNotDependOnTheMappedPrefix) {
   auto& us_layout = desktop().input.keyboard_layouts[sim::kUsKeyboardLayout];
   us_layout[0x25] = 0x4B;
   us_layout.erase(0x24);
-  ASSERT_TRUE(press_key(platform_, "shift+left"));
-  ASSERT_TRUE(press_key(platform_, "home"));
+  ASSERT_TRUE(press_key(platform_, paste_, "shift+left"));
+  ASSERT_TRUE(press_key(platform_, paste_, "home"));
   EXPECT_EQ(log(), (Events{sent(key_with_scan(0x10, 0x2A, 0)), sent(key_with_scan(0x25, 0x4B, 1)),
                            sent(key_with_scan(0x25, 0x4B, 3)), sent(key_with_scan(0x10, 0x2A, 2)),
                            sent(key_with_scan(0x24, 0, 1)), sent(key_with_scan(0x24, 0, 3))}));
@@ -139,7 +143,7 @@ TEST_F(KeysTest, ScanCodesComeFromTheLayoutOfTheForegroundWindowsThread) {
   for (const Case& c : cases) {
     input_state().log.clear();
     desktop().windows.foreground = c.foreground;
-    ASSERT_TRUE(press_key(platform_, c.key)) << c.what;
+    ASSERT_TRUE(press_key(platform_, paste_, c.key)) << c.what;
     EXPECT_EQ(log(), c.events) << c.what;
   }
 }
@@ -168,7 +172,7 @@ TEST_F(KeysTest, UnsupportedKeysAndChordsSendNothing) {
       {"ab", "Unsupported key: ab"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(body(press_key(platform_, c.key)), "error: " + c.error) << c.key;
+    EXPECT_EQ(body(press_key(platform_, paste_, c.key)), "error: " + c.error) << c.key;
   }
   EXPECT_EQ(log(), Events{});
 }
@@ -194,7 +198,7 @@ TEST_F(KeysTest, AFailedKeyEventReleasesWhatTheRequestStillHolds) {
   for (const Case& c : cases) {
     desktop().input = {};
     fail_input_at(c.fail_at);
-    EXPECT_EQ(body(press_key(platform_, c.key)), "error: SendInput sent 0 of 1 events") << c.key;
+    EXPECT_EQ(body(press_key(platform_, paste_, c.key)), "error: SendInput sent 0 of 1 events") << c.key;
     EXPECT_EQ(log(), c.events) << c.key << " failing at " << c.fail_at;
   }
 }
@@ -208,7 +212,7 @@ TEST_F(KeysTest, ReleasesAfterAFailedChordAreSentOnceWhateverTheirResults) {
 
 TEST_F(KeysTest, ASingleCharacterKeyFallsBackToAPasteLikeAnyText) {
   fail_input_at(1);
-  EXPECT_EQ(body(press_key(platform_, "!")), R"({"key":"!","native":true,"ok":true})");
+  EXPECT_EQ(body(press_key(platform_, paste_, "!")), R"({"key":"!","native":true,"ok":true})");
   EXPECT_EQ(input_state().clipboard_text, u"!");
 }
 

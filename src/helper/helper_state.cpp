@@ -10,8 +10,10 @@ HelperState::HelperState(os::Platform& platform)
     : dxgi(platform.duplication),
       wgc(platform.graphics_capture, platform.clock),
       capture{platform, dxgi, wgc},
-      preview(platform.clock, [this](std::int32_t max_width, std::int32_t quality) {
-        return capture_preview_desktop(capture, max_width, quality);
-      }) {}
+      preview(platform.clock,
+              [this](std::int32_t max_width, std::int32_t quality) {
+                return capture_preview_desktop(capture, max_width, quality);
+              }),
+      paste(platform.clipboard, platform.clock) {}
 
 }  // namespace sh

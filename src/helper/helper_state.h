@@ -3,6 +3,7 @@
 #include "capture/capture_sources.h"
 #include "capture/dxgi_session.h"
 #include "capture/wgc_sessions.h"
+#include "input/clipboard_paste.h"
 #include "os/platform.h"
 #include "preview/preview_cache.h"
 
@@ -11,7 +12,8 @@ namespace sh {
 // What lives as long as the process and is shared by the route handlers and the background
 // threads. Made once by the server routine; handlers get references to the parts they use at
 // registration. Each part guards itself: the capture sessions behind their own locks (captures
-// run on the runtime thread and the preview refresher).
+// run on the runtime thread and the preview refresher), the paste behind its own (restores run on
+// a thread of its own).
 class HelperState {
  public:
   explicit HelperState(os::Platform& platform);
@@ -26,6 +28,8 @@ class HelperState {
   CaptureSources capture;
   // The live preview: the cached preview, its settings and the channel of new previews.
   PreviewCache preview;
+  // Pastes through the clipboard and the restores of the user's clipboard text that follow them.
+  ClipboardPaste paste;
 };
 
 }  // namespace sh

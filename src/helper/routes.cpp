@@ -86,7 +86,7 @@ void register_activation_route(Router& router, os::Platform& platform) {
              }));
 }
 
-void register_input_routes(Router& router, os::Platform& platform) {
+void register_input_routes(Router& router, os::Platform& platform, ClipboardPaste& paste) {
   router.add(RouteMethod::post, "/click",
              json_post_handler<ClickRequest>([&platform](const ClickRequest& request) {
                return pointer_click(platform, request.x, request.y, request.button.value_or("left"),
@@ -106,11 +106,13 @@ void register_input_routes(Router& router, os::Platform& platform) {
                return pointer_scroll(platform, request.x, request.y, request.delta_y);
              }));
   router.add(RouteMethod::post, "/type",
-             json_post_handler<TextRequest>(
-                 [&platform](const TextRequest& request) { return type_text(platform, request.text); }));
+             json_post_handler<TextRequest>([&platform, &paste](const TextRequest& request) {
+               return type_text(platform, paste, request.text);
+             }));
   router.add(RouteMethod::post, "/press-key",
-             json_post_handler<KeyRequest>(
-                 [&platform](const KeyRequest& request) { return press_key(platform, request.key); }));
+             json_post_handler<KeyRequest>([&platform, &paste](const KeyRequest& request) {
+               return press_key(platform, paste, request.key);
+             }));
 }
 
 }  // namespace
@@ -127,7 +129,7 @@ void register_routes(Router& router, os::Platform& platform, HelperState& state,
   register_window_and_monitor_capture_routes(router, state.capture);
   register_activation_route(router, platform);
   register_ui_at_point_route(router, platform);
-  register_input_routes(router, platform);
+  register_input_routes(router, platform, state.paste);
 }
 
 }  // namespace sh

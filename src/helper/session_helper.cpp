@@ -50,9 +50,10 @@ std::expected<void, std::string> run_session_helper(const PlatformFactory& make_
   os::Platform& platform = (*instance)->platform();
   // One coordinate system for the whole life of the process, set before any window, monitor or
   // capture call: a DPI-unaware process on a scaled display sees logical window and monitor
-  // rectangles while GDI and the capture back-ends deliver physical pixels. Where the system
-  // refuses (older systems, or an awareness already set), the process goes on as it is; the
-  // duplication's opening asks again.
+  // rectangles while GDI and the capture back-ends deliver physical pixels. The executable's
+  // manifest declares it, so the system refuses this call as already set; the call is for a
+  // process the manifest's settings did not reach (an executable built or started without them).
+  // Where the system refuses, the process goes on as it is; the duplication's opening asks again.
   static_cast<void>(platform.displays.set_process_dpi_awareness_per_monitor_v2());
   const auto requested = requested_status_path(arguments);
   auto default_path = prepare_default_status_path(platform.process);

@@ -1,6 +1,7 @@
 #include "input/clipboard_text.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "common/text.h"
 
@@ -18,44 +19,47 @@ constexpr std::string_view kNotConvertible =
 constexpr std::string_view kNotPlaced =
     "Unknown error while interacting with the clipboard: Could not place the specified text to the clipboard";
 
-// Keeps the clipboard open for one operation.
-class OpenClipboard {
- public:
-  explicit OpenClipboard(os::Clipboard& clipboard) : clipboard_(clipboard) {}
-  OpenClipboard(const OpenClipboard&) = delete;
-  OpenClipboard& operator=(const OpenClipboard&) = delete;
-  ~OpenClipboard() { clipboard_.close(); }
+}  // namespace
 
- private:
-  os::Clipboard& clipboard_;
-};
+OpenedClipboard::OpenedClipboard(OpenedClipboard&& other) noexcept
+    : clipboard_(std::exchange(other.clipboard_, nullptr)) {}
 
-bool open_with_retries(os::Clipboard& clipboard, os::Clock& clock) {
+OpenedClipboard::~OpenedClipboard() {
+  if (clipboard_ != nullptr) clipboard_->close();
+}
+
+std::optional<OpenedClipboard> try_open_clipboard(os::Clipboard& clipboard) {
+  if (!clipboard.open()) return std::nullopt;
+  return OpenedClipboard(clipboard);
+}
+
+std::expected<OpenedClipboard, std::string> open_clipboard(os::Clipboard& clipboard, os::Clock& clock) {
   for (int attempt = 1;; ++attempt) {
-    if (clipboard.open()) return true;
-    if (attempt == kOpenAttempts) return false;
+    if (auto opened = try_open_clipboard(clipboard)) return std::move(*opened);
+    if (attempt == kOpenAttempts) return std::unexpected(std::string(kHeldByAnotherParty));
     clock.sleep_ms(kOpenRetryPauseMs);
   }
 }
 
-}  // namespace
-
-std::expected<std::optional<std::string>, std::string> read_clipboard_text(os::Clipboard& clipboard,
-                                                                           os::Clock& clock) {
-  if (!open_with_retries(clipboard, clock)) return std::unexpected(std::string(kHeldByAnotherParty));
-  const OpenClipboard open(clipboard);
-  const auto units = clipboard.read_unicode_text();
+std::expected<std::optional<std::string>, std::string> read_clipboard_text(const OpenedClipboard& clipboard) {
+  const auto units = clipboard->read_unicode_text();
   if (!units) return std::optional<std::string>();
   auto text = utf16_to_utf8_strict(*units);
   if (!text) return std::unexpected(std::string(kNotConvertible));
   return text;
 }
 
-std::expected<void, std::string> write_clipboard_text(os::Clipboard& clipboard, os::Clock& clock,
+std::expected<void, std::string> write_clipboard_text(const OpenedClipboard& clipboard,
                                                       std::string_view text) {
-  if (!open_with_retries(clipboard, clock)) return std::unexpected(std::string(kHeldByAnotherParty));
-  const OpenClipboard open(clipboard);
-  if (!clipboard.write_unicode_text(utf8_to_utf16(text))) return std::unexpected(std::string(kNotPlaced));
+  if (!clipboard->write_unicode_text(utf8_to_utf16(text))) return std::unexpected(std::string(kNotPlaced));
+  return {};
+}
+
+std::expected<void, std::string> stage_clipboard_text(const OpenedClipboard& clipboard, std::string_view text,
+                                                      std::function<void()> on_read) {
+  if (!clipboard->stage_unicode_text(utf8_to_utf16(text), std::move(on_read))) {
+    return std::unexpected(std::string(kNotPlaced));
+  }
   return {};
 }
 

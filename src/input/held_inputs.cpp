@@ -20,13 +20,13 @@ SendResult HeldInputs::button_up(const MouseButton& button) {
   return release(mouse_flags_event(button.up_flag));
 }
 
-SendResult HeldInputs::key_down(std::uint16_t vk) {
-  const std::uint16_t scan_code = virtual_key_scan_code(input_, vk);
+SendResult HeldInputs::key_down(std::uint16_t vk, os::KeyboardLayout layout) {
+  const std::uint16_t scan_code = virtual_key_scan_code(input_, vk, layout);
   return press(virtual_key_event(vk, scan_code, false), virtual_key_event(vk, scan_code, true));
 }
 
-SendResult HeldInputs::key_up(std::uint16_t vk) {
-  return release(virtual_key_event(vk, virtual_key_scan_code(input_, vk), true));
+SendResult HeldInputs::key_up(std::uint16_t vk, os::KeyboardLayout layout) {
+  return release(virtual_key_event(vk, virtual_key_scan_code(input_, vk, layout), true));
 }
 
 SendResult HeldInputs::press(const os::InputRecord& down, const os::InputRecord& release) {

@@ -23,8 +23,9 @@ class HeldInputs {
 
   SendResult button_down(const MouseButton& button);
   SendResult button_up(const MouseButton& button);
-  SendResult key_down(std::uint16_t vk);
-  SendResult key_up(std::uint16_t vk);
+  // A virtual key with its scan code in the layout of the thread that receives it.
+  SendResult key_down(std::uint16_t vk, os::KeyboardLayout layout);
+  SendResult key_up(std::uint16_t vk, os::KeyboardLayout layout);
 
  private:
   SendResult press(const os::InputRecord& down, const os::InputRecord& release);

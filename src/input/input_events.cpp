@@ -47,8 +47,14 @@ os::InputRecord unicode_unit_event(char16_t unit, bool up) {
   return keyboard_event(0, unit, key_flags::unicode | (up ? key_flags::key_up : 0));
 }
 
-std::uint16_t virtual_key_scan_code(os::Input& input, std::uint16_t vk) {
-  return input.map_virtual_key_to_scan_code(vk) & 0xFF;
+os::KeyboardLayout foreground_keyboard_layout(os::Windowing& windowing, os::Input& input) {
+  const os::WindowHandle foreground = windowing.foreground_window();
+  // Thread 0 stands for the calling thread.
+  return input.keyboard_layout(foreground != 0 ? windowing.window_thread_id(foreground) : 0);
+}
+
+std::uint16_t virtual_key_scan_code(os::Input& input, std::uint16_t vk, os::KeyboardLayout layout) {
+  return input.map_virtual_key_to_scan_code(vk, layout) & 0xFF;
 }
 
 SendResult send_single_input(os::Input& input, const os::InputRecord& event) {
@@ -63,8 +69,8 @@ SendResult send_mouse_flags(os::Input& input, std::uint32_t flags) {
   return send_single_input(input, mouse_flags_event(flags));
 }
 
-SendResult send_virtual_key(os::Input& input, std::uint16_t vk, bool up) {
-  return send_single_input(input, virtual_key_event(vk, virtual_key_scan_code(input, vk), up));
+SendResult send_virtual_key(os::Input& input, std::uint16_t vk, os::KeyboardLayout layout, bool up) {
+  return send_single_input(input, virtual_key_event(vk, virtual_key_scan_code(input, vk, layout), up));
 }
 
 SendResult send_unicode_unit(os::Input& input, char16_t unit, bool up) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "os/input.h"
+#include "os/windowing.h"
 
 namespace sh {
 
@@ -42,14 +43,19 @@ os::InputRecord wheel_event(std::int32_t amount);
 os::InputRecord virtual_key_event(std::uint16_t vk, std::uint16_t scan_code, bool up);
 os::InputRecord unicode_unit_event(char16_t unit, bool up);
 
-// The scan code that goes into a virtual key's events.
-std::uint16_t virtual_key_scan_code(os::Input& input, std::uint16_t vk);
+// The keyboard layout of the thread that owns the foreground window: the thread that receives
+// the keys and reads their scan codes in its own layout, which need not be the helper's. The
+// helper's own layout when no window has the foreground.
+os::KeyboardLayout foreground_keyboard_layout(os::Windowing& windowing, os::Input& input);
+
+// The scan code that goes into a virtual key's events in a keyboard layout.
+std::uint16_t virtual_key_scan_code(os::Input& input, std::uint16_t vk, os::KeyboardLayout layout);
 
 // One SendInput call with one record; fails unless the system inserted it.
 SendResult send_single_input(os::Input& input, const os::InputRecord& event);
 
 SendResult send_mouse_flags(os::Input& input, std::uint32_t flags);
-SendResult send_virtual_key(os::Input& input, std::uint16_t vk, bool up);
+SendResult send_virtual_key(os::Input& input, std::uint16_t vk, os::KeyboardLayout layout, bool up);
 SendResult send_unicode_unit(os::Input& input, char16_t unit, bool up);
 
 }  // namespace sh

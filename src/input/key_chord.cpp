@@ -26,14 +26,14 @@ std::optional<std::uint16_t> chord_base_key(std::string_view piece) {
   return letter_or_digit_key(piece);
 }
 
-SendResult send_chord(HeldInputs& held, const KeyChord& chord) {
+SendResult send_chord(HeldInputs& held, const KeyChord& chord, os::KeyboardLayout layout) {
   for (const std::uint16_t modifier : chord.modifiers) {
-    if (auto down = held.key_down(modifier); !down) return down;
+    if (auto down = held.key_down(modifier, layout); !down) return down;
   }
-  if (auto down = held.key_down(chord.base); !down) return down;
-  if (auto up = held.key_up(chord.base); !up) return up;
+  if (auto down = held.key_down(chord.base, layout); !down) return down;
+  if (auto up = held.key_up(chord.base, layout); !up) return up;
   for (const std::uint16_t modifier : std::views::reverse(chord.modifiers)) {
-    if (auto up = held.key_up(modifier); !up) return up;
+    if (auto up = held.key_up(modifier, layout); !up) return up;
   }
   return {};
 }
@@ -55,11 +55,12 @@ std::expected<KeyChord, std::string> parse_key_chord(std::string_view chord) {
   return parsed;
 }
 
-std::expected<void, std::string> press_chord(os::Input& input, std::string_view chord) {
+std::expected<void, std::string> press_chord(os::Input& input, os::KeyboardLayout layout,
+                                             std::string_view chord) {
   const auto parsed = parse_key_chord(chord);
   if (!parsed) return std::unexpected(parsed.error());
   HeldInputs held(input);
-  return send_chord(held, *parsed);
+  return send_chord(held, *parsed, layout);
 }
 
 }  // namespace sh

@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "input/held_inputs.h"
+#include "input/input_events.h"
 #include "input/key_chord.h"
 #include "input/key_tables.h"
 #include "input/text_entry.h"
@@ -18,10 +19,10 @@ std::optional<std::uint16_t> single_key(std::string_view normalised) {
   return letter_or_digit_key(normalised);
 }
 
-SendResult tap_key(os::Input& input, std::uint16_t vk) {
+SendResult tap_key(os::Input& input, os::KeyboardLayout layout, std::uint16_t vk) {
   HeldInputs held(input);
-  if (auto down = held.key_down(vk); !down) return down;
-  return held.key_up(vk);
+  if (auto down = held.key_down(vk, layout); !down) return down;
+  return held.key_up(vk, layout);
 }
 
 nlohmann::json key_reply(std::string_view key) {
@@ -30,10 +31,11 @@ nlohmann::json key_reply(std::string_view key) {
 
 }  // namespace
 
-JsonReply press_key(os::Platform& platform, std::string_view key) {
+JsonReply press_key(os::Platform& platform, ClipboardPaste& paste, std::string_view key) {
   const std::string normalised = ascii_lower(trim_unicode_whitespace(key));
   if (normalised.find('+') != std::string::npos) {
-    if (auto pressed = press_chord(platform.input, normalised); !pressed) {
+    const os::KeyboardLayout layout = foreground_keyboard_layout(platform.windowing, platform.input);
+    if (auto pressed = press_chord(platform.input, layout, normalised); !pressed) {
       return std::unexpected(std::move(pressed.error()));
     }
     nlohmann::json reply = key_reply(key);
@@ -41,12 +43,13 @@ JsonReply press_key(os::Platform& platform, std::string_view key) {
     return reply;
   }
   if (const auto vk = single_key(normalised)) {
-    if (auto tapped = tap_key(platform.input, *vk); !tapped)
+    const os::KeyboardLayout layout = foreground_keyboard_layout(platform.windowing, platform.input);
+    if (auto tapped = tap_key(platform.input, layout, *vk); !tapped)
       return std::unexpected(std::move(tapped.error()));
     return key_reply(key);
   }
   if (count_code_points(normalised) == 1) {
-    if (auto typed = type_text(platform, normalised); !typed)
+    if (auto typed = type_text(platform, paste, normalised); !typed)
       return std::unexpected(std::move(typed.error()));
     return key_reply(key);
   }

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "common/text.h"
-#include "input/clipboard_paste.h"
 #include "input/input_events.h"
 
 namespace sh {
@@ -40,11 +39,12 @@ std::size_t type_unicode_characters(os::Input& input, std::string_view text) {
 
 }  // namespace
 
-JsonReply type_text(os::Platform& platform, std::string_view text) {
+JsonReply type_text(os::Platform& platform, ClipboardPaste& paste, std::string_view text) {
   const std::size_t entered = type_unicode_characters(platform.input, text);
   const bool pasted = entered < text.size();
   if (pasted) {
-    if (auto pasting = paste_text(platform, text.substr(entered)); !pasting) {
+    const os::KeyboardLayout layout = foreground_keyboard_layout(platform.windowing, platform.input);
+    if (auto pasting = paste.paste(platform.input, layout, text.substr(entered)); !pasting) {
       return std::unexpected(std::move(pasting.error()));
     }
   }

@@ -4,6 +4,9 @@
 
 namespace sh::os {
 
+// An input locale (HKL): the handle value. The system's keyboard layouts are per thread.
+using KeyboardLayout = std::uint64_t;
+
 // One INPUT record, field for field.
 struct InputRecord {
   enum class Type : std::uint32_t { mouse = 0, keyboard = 1 };
@@ -30,9 +33,11 @@ class Input {
   // SendInput with one record: the number of events the system inserted (1 or 0).
   virtual std::uint32_t send_input(const InputRecord& record) = 0;
   virtual bool set_cursor_pos(std::int32_t x, std::int32_t y) = 0;
-  // MapVirtualKeyW with MAPVK_VK_TO_VSC_EX: the key's scan code in the current keyboard layout,
-  // with 0xE0 or 0xE1 in the high byte for some extended keys; 0 when the layout has none.
-  virtual std::uint16_t map_virtual_key_to_scan_code(std::uint16_t vk) = 0;
+  // GetKeyboardLayout: the input locale of a thread; thread 0 is the calling thread.
+  virtual KeyboardLayout keyboard_layout(std::uint32_t thread_id) = 0;
+  // MapVirtualKeyExW with MAPVK_VK_TO_VSC_EX: the key's scan code in a keyboard layout, with 0xE0
+  // or 0xE1 in the high byte for some extended keys; 0 when the layout has none.
+  virtual std::uint16_t map_virtual_key_to_scan_code(std::uint16_t vk, KeyboardLayout layout) = 0;
 };
 
 }  // namespace sh::os

@@ -34,6 +34,11 @@ class Windowing {
   virtual std::optional<Rect> window_rect(WindowHandle window) = 0;
   // GetWindowThreadProcessId: the owning process id, 0 when the call reports nothing.
   virtual std::uint32_t window_process_id(WindowHandle window) = 0;
+  // GetWindowThreadProcessId's result: the thread that created the window, 0 when it has gone.
+  virtual std::uint32_t window_thread_id(WindowHandle window) = 0;
+  // IsHungAppWindow: whether the system considers the window's thread not responding (it has not
+  // taken its messages for about 5 seconds).
+  virtual bool is_hung_app_window(WindowHandle window) = 0;
   // GetForegroundWindow: 0 when no window has the foreground.
   virtual WindowHandle foreground_window() = 0;
   virtual bool set_foreground_window(WindowHandle window) = 0;

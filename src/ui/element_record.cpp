@@ -27,18 +27,17 @@ const char* window_control_type(os::WindowHandle window, os::WindowHandle target
 
 nlohmann::json element_record(os::AutomationElement& element, os::WindowHandle target,
                               os::WindowHandle focus) {
-  // The getters run in this order whatever the record needs first.
-  const auto native_handle = element.native_window_handle();
-  const auto bounds = element.bounding_rectangle();
-  const auto name = property_text(element.name());
-  const auto automation_id = property_text(element.automation_id());
-  const auto class_name = property_text(element.class_name());
-  const auto control_type = property_text(element.localized_control_type());
-  const auto framework_id = property_text(element.framework_id());
-  const auto process_id = element.process_id();
-  const auto has_focus = element.has_keyboard_focus();
-  const auto focusable = element.is_keyboard_focusable();
-  const auto enabled = element.is_enabled();
+  const auto native_handle = element.cached_native_window_handle();
+  const auto bounds = element.cached_bounding_rectangle();
+  const auto name = property_text(element.cached_name());
+  const auto automation_id = property_text(element.cached_automation_id());
+  const auto class_name = property_text(element.cached_class_name());
+  const auto control_type = property_text(element.cached_localized_control_type());
+  const auto framework_id = property_text(element.cached_framework_id());
+  const auto process_id = element.cached_process_id();
+  const auto has_focus = element.cached_has_keyboard_focus();
+  const auto focusable = element.cached_is_keyboard_focusable();
+  const auto enabled = element.cached_is_enabled();
 
   const os::WindowHandle handle = native_handle.value_or(0);
   return nlohmann::json{

@@ -12,18 +12,19 @@ namespace sh {
 namespace {
 
 std::optional<nlohmann::json> focused_ui_by_automation(os::Windowing& windowing, os::Automation& automation) {
+  const os::WindowHandle target = windowing.foreground_window();
+  // The focused element lies in the foreground window too.
+  if (any_window_hung(windowing, {target})) return std::nullopt;
   auto session = open_automation(automation);
   if (!session) return std::nullopt;
-  os::AutomationClient& client = session->client();
-  const os::WindowHandle target = windowing.foreground_window();
 
-  OwnedElement window_element = target != 0 ? obtained(client.element_from_handle(target)) : nullptr;
-  if (!window_element) window_element = obtained(client.focused_element());
+  OwnedElement window_element = target != 0 ? session->element_from_handle(target) : nullptr;
+  if (!window_element) window_element = session->focused_element();
   if (!window_element) return std::nullopt;
-  OwnedElement focused = obtained(client.focused_element());
+  OwnedElement focused = session->focused_element();
   if (!focused) focused = window_element->add_reference();
 
-  const os::WindowHandle focus = focused->native_window_handle().value_or(0);
+  const os::WindowHandle focus = focused->cached_native_window_handle().value_or(0);
   nlohmann::json reply = session_state_of(windowing, target);
   reply["focusedElement"] = element_record(*focused, target, focus);
   reply["windowElement"] = element_record(*window_element, target, focus);

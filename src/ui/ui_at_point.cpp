@@ -15,19 +15,20 @@ nlohmann::json point_members(Point point) {
   return nlohmann::json{{"x", point.x}, {"y", point.y}};
 }
 
-std::optional<nlohmann::json> ui_at_point_by_automation(os::Automation& automation, Point point,
+std::optional<nlohmann::json> ui_at_point_by_automation(os::Windowing& windowing, os::Automation& automation,
+                                                        Point point, os::WindowHandle point_window,
                                                         os::WindowHandle target) {
+  if (any_window_hung(windowing, {target, point_window})) return std::nullopt;
   auto session = open_automation(automation);
   if (!session) return std::nullopt;
-  os::AutomationClient& client = session->client();
 
-  OwnedElement point_element = obtained(client.element_from_point(point));
-  if (!point_element) point_element = obtained(client.element_from_handle(target));
+  OwnedElement point_element = session->element_from_point(point);
+  if (!point_element) point_element = session->element_from_handle(target);
   if (!point_element) return std::nullopt;
-  OwnedElement window_element = obtained(client.element_from_handle(target));
+  OwnedElement window_element = session->element_from_handle(target);
   if (!window_element) window_element = point_element->add_reference();
 
-  const os::WindowHandle focus = point_element->native_window_handle().value_or(0);
+  const os::WindowHandle focus = point_element->cached_native_window_handle().value_or(0);
   nlohmann::json reply = point_members(point);
   reply["element"] = element_record(*point_element, target, focus);
   reply["windowElement"] = element_record(*window_element, target, focus);
@@ -68,7 +69,9 @@ JsonReply ui_at_point(os::Windowing& windowing, os::Automation& automation, std:
   if (!found) return std::unexpected(found.error());
   const os::WindowHandle target = *found ? (*found)->handle : fallback_target(windowing, point_window);
   if (target == 0) return std::unexpected("Window not found");
-  if (auto reply = ui_at_point_by_automation(automation, point, target)) return std::move(*reply);
+  if (auto reply = ui_at_point_by_automation(windowing, automation, point, point_window, target)) {
+    return std::move(*reply);
+  }
   return ui_at_point_by_windows(windowing, point, point_window, target);
 }
 

@@ -13,8 +13,11 @@ namespace sh {
 // The three inspection workers. Each first asks UI Automation (an answer with `uia` true) and,
 // when COM, the automation object or the first element cannot be had, answers from window
 // handles alone (no `uia` member, with the target's child windows and the focus window's
-// ancestor). No UI Automation error reaches the client. Every element, the automation object
-// and COM are released before the worker returns.
+// ancestor). So does a request about a window that the system reports hung (the target, and the
+// foreground window or the window at the point whose elements it would read), without asking UI
+// Automation at all. A look-up that times out fails like any other, and no look-up follows it in
+// that request (AutomationSession). No UI Automation error reaches the client.
+// Every element, the automation object and COM are released before the worker returns.
 
 // GET /focused-ui: the element with keyboard focus and the foreground window. Cannot fail.
 nlohmann::json focused_ui(os::Windowing& windowing, os::Automation& automation);

@@ -12,18 +12,20 @@
 namespace sh {
 namespace {
 
-std::optional<nlohmann::json> window_ui_by_automation(os::Automation& automation, os::WindowHandle target) {
+std::optional<nlohmann::json> window_ui_by_automation(os::Windowing& windowing, os::Automation& automation,
+                                                      os::WindowHandle target) {
+  // The focused element lies in the foreground window, which may not be the target.
+  if (any_window_hung(windowing, {target, windowing.foreground_window()})) return std::nullopt;
   auto session = open_automation(automation);
   if (!session) return std::nullopt;
-  os::AutomationClient& client = session->client();
 
-  OwnedElement window_element = obtained(client.element_from_handle(target));
+  OwnedElement window_element = session->element_from_handle(target);
   if (!window_element) return std::nullopt;
   // The focus of the whole desktop, which may lie outside the target.
-  OwnedElement focused = obtained(client.focused_element());
+  OwnedElement focused = session->focused_element();
   if (!focused) focused = window_element->add_reference();
 
-  const os::WindowHandle focus = focused->native_window_handle().value_or(0);
+  const os::WindowHandle focus = focused->cached_native_window_handle().value_or(0);
   nlohmann::json reply = session_members();
   reply["focusedElement"] = element_record(*focused, target, focus);
   reply["windowElement"] = element_record(*window_element, target, focus);
@@ -53,7 +55,7 @@ JsonReply window_ui(os::Windowing& windowing, os::Automation& automation,
   if (!found) return std::unexpected(found.error());
   const os::WindowHandle target = *found ? (*found)->handle : windowing.foreground_window();
   if (target == 0) return std::unexpected("Window not found");
-  if (auto reply = window_ui_by_automation(automation, target)) return std::move(*reply);
+  if (auto reply = window_ui_by_automation(windowing, automation, target)) return std::move(*reply);
   return window_ui_by_windows(windowing, target);
 }
 

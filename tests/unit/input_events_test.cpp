@@ -15,8 +15,8 @@ class InputEventsTest : public InputTest {};
 
 TEST_F(InputEventsTest, EachBuilderSendsOneRecordWithExactlyItsFields) {
   ASSERT_TRUE(send_mouse_flags(platform_.input, 0x0002));
-  ASSERT_TRUE(send_virtual_key(platform_.input, 0x0D, false));
-  ASSERT_TRUE(send_virtual_key(platform_.input, 0x0D, true));
+  ASSERT_TRUE(send_virtual_key(platform_.input, 0x0D, sim::kUsKeyboardLayout, false));
+  ASSERT_TRUE(send_virtual_key(platform_.input, 0x0D, sim::kUsKeyboardLayout, true));
   ASSERT_TRUE(send_unicode_unit(platform_.input, u'\xE9', false));
   ASSERT_TRUE(send_unicode_unit(platform_.input, u'\xE9', true));
   ASSERT_TRUE(send_single_input(platform_.input, wheel_event(-360)));
@@ -28,7 +28,7 @@ TEST_F(InputEventsTest, EachBuilderSendsOneRecordWithExactlyItsFields) {
 
 TEST_F(InputEventsTest, ARefusedEventReportsTheInsertedAndRequestedCounts) {
   fail_input_at(1);
-  const auto result = send_virtual_key(platform_.input, 0x41, false);
+  const auto result = send_virtual_key(platform_.input, 0x41, sim::kUsKeyboardLayout, false);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "SendInput sent 0 of 1 events");
   EXPECT_EQ(log(), Events{refused(key(0x41, 0))});
@@ -127,10 +127,10 @@ TEST_F(InputEventsTest, ARefusedFallbackMoveNamesBothFailures) {
 TEST_F(InputEventsTest, HeldInputsReleaseWhatIsStillDownLastPressedFirst) {
   {
     HeldInputs held(platform_.input);
-    ASSERT_TRUE(held.key_down(0x11));
+    ASSERT_TRUE(held.key_down(0x11, sim::kUsKeyboardLayout));
     ASSERT_TRUE(held.button_down(parse_mouse_button("right")));
-    ASSERT_TRUE(held.key_down(0x10));
-    ASSERT_TRUE(held.key_up(0x10));
+    ASSERT_TRUE(held.key_down(0x10, sim::kUsKeyboardLayout));
+    ASSERT_TRUE(held.key_up(0x10, sim::kUsKeyboardLayout));
   }
   EXPECT_EQ(log(), (Events{sent(key(0x11, 0)), sent(mouse(0x0008)), sent(key(0x10, 0)), sent(key(0x10, 2)),
                            sent(mouse(0x0010)), sent(key(0x11, 2))}));
@@ -140,14 +140,14 @@ TEST_F(InputEventsTest, HeldInputsRetryAFailedReleaseOnceAndNeverReleaseARefused
   fail_input_at(2);
   {
     HeldInputs held(platform_.input);
-    ASSERT_TRUE(held.key_down(0x11));
-    ASSERT_FALSE(held.key_down(0x10));
+    ASSERT_TRUE(held.key_down(0x11, sim::kUsKeyboardLayout));
+    ASSERT_FALSE(held.key_down(0x10, sim::kUsKeyboardLayout));
   }
   fail_input_at(5);
   {
     HeldInputs held(platform_.input);
-    ASSERT_TRUE(held.key_down(0x41));
-    ASSERT_FALSE(held.key_up(0x41));
+    ASSERT_TRUE(held.key_down(0x41, sim::kUsKeyboardLayout));
+    ASSERT_FALSE(held.key_up(0x41, sim::kUsKeyboardLayout));
   }
   EXPECT_EQ(log(), (Events{sent(key(0x11, 0)), refused(key(0x10, 0)), sent(key(0x11, 2)), sent(key(0x41, 0)),
                            refused(key(0x41, 2)), sent(key(0x41, 2))}));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "input/clipboard_paste.h"
 #include "input/key_chord.h"
 #include "input/key_press.h"
 #include "input_fixture.h"
@@ -11,7 +12,10 @@ namespace {
 
 using Events = std::vector<sim::SimEvent>;
 
-class KeysTest : public InputTest {};
+class KeysTest : public InputTest {
+ protected:
+  ClipboardPaste paste_{platform_.clipboard, platform_.clock};
+};
 
 TEST_F(KeysTest, KeysAreSentAsVirtualKeysOrTypedAsText) {
   struct Case {
@@ -63,7 +67,7 @@ TEST_F(KeysTest, KeysAreSentAsVirtualKeysOrTypedAsText) {
   };
   for (const Case& c : cases) {
     desktop().input.log.clear();
-    EXPECT_EQ(body(press_key(platform_, c.key)), c.reply) << c.key;
+    EXPECT_EQ(body(press_key(platform_, paste_, c.key)), c.reply) << c.key;
     EXPECT_EQ(log(), c.events) << c.key;
   }
 }
@@ -90,7 +94,7 @@ TEST_F(KeysTest, KeyEventsCarryTheScanCodeAndExtendedKeysTheirFlag) {
   };
   for (const Case& c : cases) {
     desktop().input.log.clear();
-    ASSERT_TRUE(press_key(platform_, c.key)) << c.key;
+    ASSERT_TRUE(press_key(platform_, paste_, c.key)) << c.key;
     const std::uint32_t extended = c.extended ? 1 : 0;
     EXPECT_EQ(log(), (Events{sent(key_with_scan(c.vk, c.scan, extended)),
                              sent(key_with_scan(c.vk, c.scan, extended | 2))}))
@@ -101,13 +105,47 @@ TEST_F(KeysTest, KeyEventsCarryTheScanCodeAndExtendedKeysTheirFlag) {
 // The flag follows the key, not the layout's answer: a layout that maps Left without its E0
 // prefix, or Home to nothing, still sends them as extended keys, and Shift stays a plain key.
 TEST_F(KeysTest, TheExtendedFlagDoesNotDependOnTheMappedPrefix) {
-  desktop().input.keyboard_layout[0x25] = 0x4B;
-  desktop().input.keyboard_layout.erase(0x24);
-  ASSERT_TRUE(press_key(platform_, "shift+left"));
-  ASSERT_TRUE(press_key(platform_, "home"));
+  auto& us_layout = desktop().input.keyboard_layouts[sim::kUsKeyboardLayout];
+  us_layout[0x25] = 0x4B;
+  us_layout.erase(0x24);
+  ASSERT_TRUE(press_key(platform_, paste_, "shift+left"));
+  ASSERT_TRUE(press_key(platform_, paste_, "home"));
   EXPECT_EQ(log(), (Events{sent(key_with_scan(0x10, 0x2A, 0)), sent(key_with_scan(0x25, 0x4B, 1)),
                            sent(key_with_scan(0x25, 0x4B, 3)), sent(key_with_scan(0x10, 0x2A, 2)),
                            sent(key_with_scan(0x24, 0, 1)), sent(key_with_scan(0x24, 0, 3))}));
+}
+
+// The keys go to the foreground window's thread, which reads their scan codes in its own
+// keyboard layout: here one that swaps A and Q against the helper's US layout.
+TEST_F(KeysTest, ScanCodesComeFromTheLayoutOfTheForegroundWindowsThread) {
+  constexpr os::KeyboardLayout kSwappedLayout = 0x040C040C;
+  auto swapped = sim::us_keyboard_layout();
+  swapped[0x41] = 0x10;
+  swapped[0x51] = 0x1E;
+  input_state().keyboard_layouts[kSwappedLayout] = swapped;
+  input_state().thread_keyboard_layouts[7] = kSwappedLayout;
+  desktop().windows.windows = {sim::SimWindow{.handle = 100, .rect = {0, 0, 800, 600}, .thread_id = 7}};
+  struct Case {
+    const char* what;
+    os::WindowHandle foreground;
+    std::string key;
+    Events events;
+  };
+  const Case cases[] = {
+      {"a key", 100, "a", {sent(key_with_scan(0x41, 0x10, 0)), sent(key_with_scan(0x41, 0x10, 2))}},
+      {"a chord",
+       100,
+       "ctrl+q",
+       {sent(key(0x11, 0)), sent(key_with_scan(0x51, 0x1E, 0)), sent(key_with_scan(0x51, 0x1E, 2)),
+        sent(key(0x11, 2))}},
+      {"no foreground window: the helper's own layout", 0, "a", tap(0x41)},
+  };
+  for (const Case& c : cases) {
+    input_state().log.clear();
+    desktop().windows.foreground = c.foreground;
+    ASSERT_TRUE(press_key(platform_, paste_, c.key)) << c.what;
+    EXPECT_EQ(log(), c.events) << c.what;
+  }
 }
 
 TEST_F(KeysTest, UnsupportedKeysAndChordsSendNothing) {
@@ -134,7 +172,7 @@ TEST_F(KeysTest, UnsupportedKeysAndChordsSendNothing) {
       {"ab", "Unsupported key: ab"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(body(press_key(platform_, c.key)), "error: " + c.error) << c.key;
+    EXPECT_EQ(body(press_key(platform_, paste_, c.key)), "error: " + c.error) << c.key;
   }
   EXPECT_EQ(log(), Events{});
 }
@@ -160,20 +198,21 @@ TEST_F(KeysTest, AFailedKeyEventReleasesWhatTheRequestStillHolds) {
   for (const Case& c : cases) {
     desktop().input = {};
     fail_input_at(c.fail_at);
-    EXPECT_EQ(body(press_key(platform_, c.key)), "error: SendInput sent 0 of 1 events") << c.key;
+    EXPECT_EQ(body(press_key(platform_, paste_, c.key)), "error: SendInput sent 0 of 1 events") << c.key;
     EXPECT_EQ(log(), c.events) << c.key << " failing at " << c.fail_at;
   }
 }
 
 TEST_F(KeysTest, ReleasesAfterAFailedChordAreSentOnceWhateverTheirResults) {
   fail_input_at(2, true);
-  EXPECT_EQ(press_chord(platform_.input, "ctrl+shift+t").error(), "SendInput sent 0 of 1 events");
+  EXPECT_EQ(press_chord(platform_.input, sim::kUsKeyboardLayout, "ctrl+shift+t").error(),
+            "SendInput sent 0 of 1 events");
   EXPECT_EQ(log(), (Events{sent(key(0x11, 0)), refused(key(0x10, 0)), refused(key(0x11, 2))}));
 }
 
 TEST_F(KeysTest, ASingleCharacterKeyFallsBackToAPasteLikeAnyText) {
   fail_input_at(1);
-  EXPECT_EQ(body(press_key(platform_, "!")), R"({"key":"!","native":true,"ok":true})");
+  EXPECT_EQ(body(press_key(platform_, paste_, "!")), R"({"key":"!","native":true,"ok":true})");
   EXPECT_EQ(input_state().clipboard_text, u"!");
 }
 

@@ -11,18 +11,21 @@
 namespace sh {
 namespace {
 
-using sim::SimElementGetter;
+using Property = os::ElementProperty;
 
 class ElementRecordTest : public testing::UiTest {
  protected:
-  // The record of one element, read inside a session of its own.
+  // The record of one element, read inside a session of its own; reading it costs no round trip
+  // to the provider beyond the look-up.
   nlohmann::json record_of(std::uint32_t element_id, os::WindowHandle target, os::WindowHandle focus) {
     auto session = open_automation(platform().automation);
     EXPECT_TRUE(session.has_value());
     automation().focused = element_id;
-    OwnedElement element = obtained(session->client().focused_element());
-    automation().getter_calls.clear();
-    return element_record(*element, target, focus);
+    OwnedElement element = session->focused_element();
+    const std::uint32_t round_trips = automation().counters.round_trips;
+    nlohmann::json record = element_record(*element, target, focus);
+    EXPECT_EQ(automation().counters.round_trips, round_trips);
+    return record;
   }
   sim::SimElement& element(std::uint32_t id) { return *automation().find(id); }
 };
@@ -33,45 +36,37 @@ const nlohmann::json kEditRecord = nlohmann::json::parse(R"({
   "isEnabled": true, "isKeyboardFocusable": true, "name": "Text", "nativeWindowHandle": "101", "processId": 41,
   "processName": null, "value": null})");
 
-TEST_F(ElementRecordTest, ReadsEveryGetterOnceInItsOrder) {
+TEST_F(ElementRecordTest, ARecordReadsWhatTheLookUpFetched) {
   EXPECT_EQ(record_of(2, 100, 101), kEditRecord);
-  EXPECT_EQ(automation().getter_calls,
-            (std::vector<SimElementGetter>{
-                SimElementGetter::native_window_handle, SimElementGetter::bounding_rectangle,
-                SimElementGetter::name, SimElementGetter::automation_id, SimElementGetter::class_name,
-                SimElementGetter::localized_control_type, SimElementGetter::framework_id,
-                SimElementGetter::process_id, SimElementGetter::has_keyboard_focus,
-                SimElementGetter::is_keyboard_focusable, SimElementGetter::is_enabled}));
   expect_automation_balanced();
 }
 
-TEST_F(ElementRecordTest, AFailingGetterLeavesOnlyItsMemberAtTheFallback) {
+TEST_F(ElementRecordTest, APropertyTheProviderCannotGiveLeavesOnlyItsMemberAtTheFallback) {
   struct Case {
-    SimElementGetter getter;
+    Property property;
     const char* member;
     nlohmann::json fallback;
   };
   const std::vector<Case> cases = {
-      {SimElementGetter::native_window_handle, "nativeWindowHandle", nullptr},
-      {SimElementGetter::bounding_rectangle, "boundingRect", nullptr},
-      {SimElementGetter::name, "name", nullptr},
-      {SimElementGetter::automation_id, "automationId", nullptr},
-      {SimElementGetter::class_name, "className", nullptr},
+      {Property::native_window_handle, "nativeWindowHandle", nullptr},
+      {Property::bounding_rectangle, "boundingRect", nullptr},
+      {Property::name, "name", nullptr},
+      {Property::automation_id, "automationId", nullptr},
+      {Property::class_name, "className", nullptr},
       // Without a localized type the native handle 101 is the focus window.
-      {SimElementGetter::localized_control_type, "controlType", "ControlType.Document"},
-      {SimElementGetter::framework_id, "frameworkId", "UIA"},
-      {SimElementGetter::process_id, "processId", 0},
-      {SimElementGetter::has_keyboard_focus, "hasKeyboardFocus", false},
-      {SimElementGetter::is_keyboard_focusable, "isKeyboardFocusable", false},
-      {SimElementGetter::is_enabled, "isEnabled", false},
+      {Property::localized_control_type, "controlType", "ControlType.Document"},
+      {Property::framework_id, "frameworkId", "UIA"},
+      {Property::process_id, "processId", 0},
+      {Property::has_keyboard_focus, "hasKeyboardFocus", false},
+      {Property::is_keyboard_focusable, "isKeyboardFocusable", false},
+      {Property::is_enabled, "isEnabled", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.member);
-    element(2).failing_getters = {c.getter};
+    element(2).failing_properties = {c.property};
     nlohmann::json expected = kEditRecord;
     expected[c.member] = c.fallback;
     EXPECT_EQ(record_of(2, 100, 101), expected);
-    EXPECT_EQ(automation().getter_calls.size(), 11u);
   }
   expect_automation_balanced();
 }
@@ -116,21 +111,22 @@ TEST_F(ElementRecordTest, ControlTypeFromTheNativeHandle) {
     sim::SimElement& edit = element(2);
     edit.localized_control_type = u" ";
     edit.native_window_handle = c.native;
-    edit.failing_getters.clear();
-    if (c.native_fails) edit.failing_getters = {SimElementGetter::native_window_handle};
+    edit.failing_properties.clear();
+    if (c.native_fails) edit.failing_properties = {Property::native_window_handle};
     EXPECT_EQ(record_of(2, c.target, c.focus)["controlType"], c.control_type);
   }
 }
 
-TEST_F(ElementRecordTest, AnElementThatHasGoneReadsAsAllFallbacks) {
+// The record shows the element as its look-up found it, in one consistent state, whatever
+// happens to the element afterwards.
+TEST_F(ElementRecordTest, AnElementThatChangesOrGoesAfterItsLookUpReadsAsFetched) {
   auto session = open_automation(platform().automation);
   ASSERT_TRUE(session.has_value());
-  OwnedElement edit = obtained(session->client().focused_element());
+  OwnedElement edit = session->focused_element();
+  element(2).name = u"Renamed";
+  EXPECT_EQ(element_record(*edit, 100, 101), kEditRecord);
   automation().elements.clear();
-  EXPECT_EQ(element_record(*edit, 100, 0), nlohmann::json::parse(R"({
-    "automationId": null, "boundingRect": null, "className": null, "controlType": "ControlType.Document",
-    "frameworkId": "UIA", "hasKeyboardFocus": false, "isEnabled": false, "isKeyboardFocusable": false,
-    "name": null, "nativeWindowHandle": null, "processId": 0, "processName": null, "value": null})"));
+  EXPECT_EQ(element_record(*edit, 100, 101), kEditRecord);
 }
 
 TEST_F(ElementRecordTest, WindowRecordFromWindowCalls) {

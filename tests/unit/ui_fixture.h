@@ -4,11 +4,13 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "os/platform.h"
 #include "os/sim/sim_platform.h"
 #include "support/sim_fixture.h"
+#include "ui/ui_inspection.h"
 
 namespace sh::testing {
 
@@ -131,6 +133,24 @@ inline std::string reply_summary(const nlohmann::json& reply) {
   summary += " children=" + handles(reply["windowChildren"]);
   summary += " ancestors=" + handles(reply["ancestors"]);
   return summary;
+}
+
+// The three inspection requests on a session, as reply_summary tells their replies (or the error
+// text).
+inline std::string summary_or_error(const JsonReply& reply) {
+  return reply ? reply_summary(*reply) : "error: " + reply.error();
+}
+inline std::string focused_summary(UiSession& s) {
+  return reply_summary(focused_ui(s.platform().windowing, s.platform().automation));
+}
+inline std::string window_summary(UiSession& s, std::optional<std::string> window_id,
+                                  std::optional<std::string> title_query = std::nullopt) {
+  return summary_or_error(window_ui(s.platform().windowing, s.platform().automation, window_id, title_query));
+}
+inline std::string point_summary(UiSession& s, std::int32_t x, std::int32_t y,
+                                 std::optional<std::string> window_id = std::nullopt) {
+  return summary_or_error(
+      ui_at_point(s.platform().windowing, s.platform().automation, x, y, window_id, std::nullopt));
 }
 
 }  // namespace sh::testing

@@ -27,25 +27,6 @@ struct InspectionCase {
   std::uint32_t references_added = 0;
 };
 
-std::string summary_or_error(const JsonReply& reply) {
-  return reply ? reply_summary(*reply) : "error: " + reply.error();
-}
-
-std::string focused(testing::UiSession& s) {
-  return reply_summary(focused_ui(s.platform().windowing, s.platform().automation));
-}
-
-std::string window(testing::UiSession& s, std::optional<std::string> window_id,
-                   std::optional<std::string> title_query = std::nullopt) {
-  return summary_or_error(window_ui(s.platform().windowing, s.platform().automation, window_id, title_query));
-}
-
-std::string at_point(testing::UiSession& s, std::int32_t x, std::int32_t y,
-                     std::optional<std::string> window_id = std::nullopt) {
-  return summary_or_error(
-      ui_at_point(s.platform().windowing, s.platform().automation, x, y, window_id, std::nullopt));
-}
-
 // Runs each case on a fresh session; the use of COM and UI Automation must balance whatever
 // path answered.
 void run_cases(const std::vector<InspectionCase>& cases,
@@ -116,7 +97,7 @@ TEST(FocusedUiTest, BothPathsAndTheirFallbacks) {
        },
        "win32 focused=null window=null children=[] ancestors=[]"},
   };
-  run_cases(cases, focused);
+  run_cases(cases, testing::focused_summary);
 }
 
 TEST(WindowUiTest, BothPathsAndTheirFallbacks) {
@@ -131,7 +112,7 @@ TEST(WindowUiTest, BothPathsAndTheirFallbacks) {
       {"window handles: a focus outside the target is not its focus", unavailable,
        "win32 focused=200:Window window=200:Window children=[] ancestors=[]"},
   };
-  run_cases(cases, [](testing::UiSession& s) { return window(s, std::nullopt, "BROWSER"); });
+  run_cases(cases, [](testing::UiSession& s) { return testing::window_summary(s, std::nullopt, "BROWSER"); });
 
   const std::vector<InspectionCase> editor_cases = {
       {"window handles: the focus inside the target", unavailable,
@@ -150,7 +131,7 @@ TEST(WindowUiTest, BothPathsAndTheirFallbacks) {
        },
        "win32 focused=100:Window window=100:Window children=[101:Pane,102:Pane,103:Pane] ancestors=[]"},
   };
-  run_cases(editor_cases, [](testing::UiSession& s) { return window(s, "100"); });
+  run_cases(editor_cases, [](testing::UiSession& s) { return testing::window_summary(s, "100"); });
 }
 
 TEST(WindowUiTest, TheTargetWindow) {
@@ -166,7 +147,7 @@ TEST(WindowUiTest, TheTargetWindow) {
        },
        "error: Access is denied. (0x80070005)"},
   };
-  run_cases(cases, [](testing::UiSession& s) { return window(s, "12345"); });
+  run_cases(cases, [](testing::UiSession& s) { return testing::window_summary(s, "12345"); });
 }
 
 TEST(UiAtPointTest, BothPathsAndTheirFallbacks) {
@@ -190,7 +171,7 @@ TEST(UiAtPointTest, BothPathsAndTheirFallbacks) {
        "win32 element=101:Document window=100:Window children=[101:Document,102:Pane,103:Pane] "
        "ancestors=[100:Window]"},
   };
-  run_cases(over_the_edit, [](testing::UiSession& s) { return at_point(s, 100, 100); });
+  run_cases(over_the_edit, [](testing::UiSession& s) { return testing::point_summary(s, 100, 100); });
 
   // The browser shows at (1000, 700), but without a window id the foreground window is the
   // target, and the browser is no child of it.
@@ -199,7 +180,7 @@ TEST(UiAtPointTest, BothPathsAndTheirFallbacks) {
       {"window handles", unavailable,
        "win32 element=100:Window window=100:Window children=[101:Pane,102:Pane,103:Pane] ancestors=[]"},
   };
-  run_cases(over_the_browser, [](testing::UiSession& s) { return at_point(s, 1000, 700); });
+  run_cases(over_the_browser, [](testing::UiSession& s) { return testing::point_summary(s, 1000, 700); });
 }
 
 TEST(UiAtPointTest, TheTargetWindow) {
@@ -208,7 +189,7 @@ TEST(UiAtPointTest, TheTargetWindow) {
        "win32 element=103:Document window=100:Window children=[101:Pane,102:Pane,103:Document] "
        "ancestors=[100:Window]"},
   };
-  run_cases(cases, [](testing::UiSession& s) { return at_point(s, 20, 20, "12345"); });
+  run_cases(cases, [](testing::UiSession& s) { return testing::point_summary(s, 20, 20, "12345"); });
 
   const std::vector<InspectionCase> nothing_there = {
       {"no match, nothing at the point: the foreground window", unavailable,
@@ -221,7 +202,7 @@ TEST(UiAtPointTest, TheTargetWindow) {
        },
        "error: Access is denied. (0x80070005)"},
   };
-  run_cases(nothing_there, [](testing::UiSession& s) { return at_point(s, -5, -7, "12345"); });
+  run_cases(nothing_there, [](testing::UiSession& s) { return testing::point_summary(s, -5, -7, "12345"); });
 }
 
 TEST_F(InspectionReplyTest, RepliesCarryTheirOwnMembers) {

@@ -1,9 +1,10 @@
 // The Win32 clipboard facility and the paste procedure against the real system clipboard
-// (run under Wine).
+// (run under Wine), with readers on threads other than the clipboard owner's.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -13,9 +14,11 @@
 
 #include "input/clipboard_paste.h"
 #include "input/clipboard_text.h"
+#include "input/input_events.h"
 #include "os/platform.h"
 #include "os/win32/win32_clipboard.h"
 #include "os/win32/win32_clock.h"
+#include "windows/window_thread.h"
 
 namespace sh::win32 {
 namespace {
@@ -108,12 +111,75 @@ TEST(Win32ClipboardTest, OpeningFailsWhileAnotherThreadHoldsTheClipboard) {
   EXPECT_FALSE(clipboard.open());
 }
 
+// What a reader on another thread finds in a registered format, as a DWORD; none when absent.
+std::optional<DWORD> system_dword(const wchar_t* format_name) {
+  if (!OpenClipboard(nullptr)) return std::nullopt;
+  std::optional<DWORD> value;
+  if (HANDLE data = GetClipboardData(RegisterClipboardFormatW(format_name)); data && GlobalSize(data) >= 4) {
+    value = *static_cast<const DWORD*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return value;
+}
+
+TEST(Win32ClipboardTest, AStagedTextIsRenderedWhenFirstReadThenReportedOnce) {
+  Win32Clipboard clipboard;
+  std::atomic<int> reads = 0;
+  ASSERT_TRUE(clipboard.open());
+  ASSERT_TRUE(clipboard.stage_unicode_text(kText, [&reads] { ++reads; }));
+  EXPECT_TRUE(clipboard.is_owner());
+  clipboard.close();
+  EXPECT_EQ(reads, 0);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+
+  EXPECT_EQ(system_text(), kText);
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(system_text(), kText);
+  EXPECT_EQ(reads, 1) << "the rendered text stays on the clipboard";
+}
+
+TEST(Win32ClipboardTest, AStagedTextIsKeptAwayFromMonitorsHistoryAndTheCloud) {
+  Win32Clipboard clipboard;
+  ASSERT_TRUE(clipboard.open());
+  ASSERT_TRUE(clipboard.stage_unicode_text(kText, [] {}));
+  clipboard.close();
+  EXPECT_TRUE(
+      IsClipboardFormatAvailable(RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing")));
+  EXPECT_EQ(system_dword(L"CanIncludeInClipboardHistory"), 0u);
+  EXPECT_EQ(system_dword(L"CanUploadToCloudClipboard"), 0u);
+
+  ASSERT_TRUE(clipboard.open());
+  ASSERT_TRUE(clipboard.write_unicode_text(kText));
+  clipboard.close();
+  EXPECT_EQ(system_dword(L"CanIncludeInClipboardHistory"), std::nullopt)
+      << "a written text is the user's own";
+}
+
+TEST(Win32ClipboardTest, TheFacilityOwnsTheClipboardUntilAnotherPartyEmptiesIt) {
+  Win32Clipboard clipboard;
+  ASSERT_TRUE(clipboard.open());
+  ASSERT_TRUE(clipboard.write_unicode_text(u"mine"));
+  EXPECT_TRUE(clipboard.is_owner());
+  clipboard.close();
+  put_system_text(u"theirs");
+  ASSERT_TRUE(clipboard.open());
+  EXPECT_FALSE(clipboard.is_owner());
+  clipboard.close();
+}
+
 TEST(ClipboardTextTest, RoundTripsUtf8TextThroughTheSystemClipboard) {
   Win32Clipboard clipboard;
   Win32Clock clock;
-  ASSERT_TRUE(write_clipboard_text(clipboard, clock, "Hi \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80!"));
+  {
+    auto opened = open_clipboard(clipboard, clock);
+    ASSERT_TRUE(opened) << opened.error();
+    ASSERT_TRUE(write_clipboard_text(*opened, "Hi \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80!"));
+  }
   EXPECT_EQ(system_text(), kText);
-  const auto read = read_clipboard_text(clipboard, clock);
+  auto opened = open_clipboard(clipboard, clock);
+  ASSERT_TRUE(opened) << opened.error();
+  const auto read = read_clipboard_text(*opened);
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, "Hi \xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80!");
 }
@@ -123,70 +189,48 @@ TEST(ClipboardTextTest, AHeldClipboardIsReportedAfterTheRetries) {
   ASSERT_TRUE(holder.holding());
   Win32Clipboard clipboard;
   Win32Clock clock;
-  const auto read = read_clipboard_text(clipboard, clock);
-  ASSERT_FALSE(read);
-  EXPECT_EQ(read.error(), "The native clipboard is not accessible due to being held by another party.");
+  const auto opened = open_clipboard(clipboard, clock);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error(), "The native clipboard is not accessible due to being held by another party.");
 }
 
-// An Edit control with the keyboard focus, on a thread of its own that pumps its messages, so it
-// takes a paste while the pasting thread waits.
-class FocusedEdit {
- public:
-  FocusedEdit() {
-    std::promise<HWND> created;
-    auto window = created.get_future();
-    thread_ = std::thread([this, &created] { run(created); });
-    edit_ = window.get();
-  }
-  ~FocusedEdit() {
-    PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-  HWND window() const { return edit_; }
+// An Edit control with the keyboard focus on a thread that takes no message until it is let go.
+HWND create_focused_edit() {
+  HWND edit = CreateWindowExW(WS_EX_TOPMOST, L"Edit", L"", WS_POPUP | WS_VISIBLE | WS_BORDER, 100, 700, 400,
+                              40, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetForegroundWindow(edit);
+  SetFocus(edit);
+  return edit;
+}
 
-  std::u16string text() const {
-    wchar_t buffer[256] = {};
-    GetWindowTextW(edit_, buffer, 256);
-    return std::u16string(reinterpret_cast<const char16_t*>(buffer));
-  }
+std::u16string window_text(HWND window) {
+  wchar_t buffer[256] = {};
+  GetWindowTextW(window, buffer, 256);
+  return std::u16string(reinterpret_cast<const char16_t*>(buffer));
+}
 
- private:
-  void run(std::promise<HWND>& created) {
-    thread_id_ = GetCurrentThreadId();
-    HWND edit = CreateWindowExW(WS_EX_TOPMOST, L"Edit", L"", WS_POPUP | WS_VISIBLE | WS_BORDER, 100, 700, 400,
-                                40, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetForegroundWindow(edit);
-    SetFocus(edit);
-    created.set_value(edit);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    DestroyWindow(edit);
-  }
-
-  std::thread thread_;
-  DWORD thread_id_ = 0;
-  HWND edit_ = nullptr;
-};
-
-TEST(PasteTextTest, PastesIntoTheFocusedControlAndRestoresTheClipboard) {
+// The target reads the clipboard long after the paste chord: it pastes the staged text, not the
+// user's, and the user's text comes back once it has.
+TEST(ClipboardPasteTest, ABusyTargetPastesThePastedTextAndTheClipboardIsRestoredAfterwards) {
   put_system_text(u"saved");
-  const FocusedEdit edit;
+  WindowThread edit(create_focused_edit);
   ASSERT_NE(edit.window(), nullptr);
-  auto platform = os::make_platform();
-  ASSERT_TRUE(platform) << platform.error();
+  auto instance = os::make_platform();
+  ASSERT_TRUE(instance) << instance.error();
+  os::Platform& platform = (*instance)->platform();
+  ClipboardPaste paste(platform.clipboard, platform.clock);
 
-  const auto pasted = paste_text((*platform)->platform(), "pasted \xC3\xA9\xF0\x9F\x98\x80");
+  const auto layout = foreground_keyboard_layout(platform.windowing, platform.input);
+  const auto pasted = paste.paste(platform.input, layout, "pasted \xC3\xA9\xF0\x9F\x98\x80");
   ASSERT_TRUE(pasted) << pasted.error();
+  const DWORD staged = GetClipboardSequenceNumber();
+  // Busy for longer than the old fixed 30 ms before a restore: nothing may change meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(GetClipboardSequenceNumber(), staged);
+  edit.let_go();
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (edit.text() != u"pasted \u00e9\U0001F600" && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_EQ(edit.text(), u"pasted \u00e9\U0001F600");
-  EXPECT_EQ(system_text(), u"saved");
+  EXPECT_TRUE(within_seconds(10, [&] { return window_text(edit.window()) == u"pasted \u00e9\U0001F600"; }));
+  EXPECT_TRUE(within_seconds(10, [] { return system_text() == u"saved"; }));
 }
 
 }  // namespace

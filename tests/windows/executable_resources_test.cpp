@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -113,15 +114,78 @@ TEST(ExecutableResourcesTest, IconHasSevenSizes) {
   EXPECT_EQ(sizes, (std::set<int>{16, 24, 32, 48, 64, 128, 256}));
 }
 
-TEST(ExecutableResourcesTest, ManifestAsksForCommonControls6AndNothingElse) {
+// An activation context made from the executable's manifest, released when it ends: the system's
+// own manifest parser reads it, and refuses one that is not well-formed.
+class ManifestContext {
+ public:
+  explicit ManifestContext(const std::filesystem::path& executable) {
+    ACTCTXW request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = executable.c_str();
+    request.lpResourceName = MAKEINTRESOURCEW(1);
+    context_ = CreateActCtxW(&request);
+  }
+  ~ManifestContext() {
+    if (context_ != INVALID_HANDLE_VALUE) ReleaseActCtx(context_);
+  }
+  ManifestContext(const ManifestContext&) = delete;
+  ManifestContext& operator=(const ManifestContext&) = delete;
+
+  HANDLE get() const { return context_; }
+
+  // A windowsSettings value; empty when absent.
+  std::wstring setting(const wchar_t* schema, const wchar_t* name) const {
+    wchar_t value[128] = {};
+    SIZE_T written = 0;
+    if (!QueryActCtxSettingsW(0, context_, schema, name, value, std::size(value), &written)) return {};
+    return value;
+  }
+
+ private:
+  HANDLE context_ = INVALID_HANDLE_VALUE;
+};
+
+// ACTIVATION_CONTEXT_COMPATIBILITY_INFORMATION as current Windows SDKs declare it, with the
+// MaxVersionTested member that MinGW-w64's declaration lacks; the system fills this layout.
+struct CompatibilityElement {
+  GUID id;
+  ACTCTX_COMPATIBILITY_ELEMENT_TYPE type;
+  ULONGLONG max_version_tested;
+};
+struct CompatibilityInformation {
+  DWORD count;
+  CompatibilityElement elements[8];
+};
+
+TEST(ExecutableResourcesTest, ManifestDeclaresWindows10PerMonitorAwarenessAndRunsAsInvoker) {
+  const ManifestContext manifest(helper_executable());
+  ASSERT_NE(manifest.get(), INVALID_HANDLE_VALUE) << "the manifest does not parse: " << GetLastError();
+
+  EXPECT_EQ(manifest.setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+            L"PerMonitorV2, PerMonitor");
+  EXPECT_EQ(manifest.setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+            L"true/pm");
+
+  ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION run_level{};
+  ASSERT_TRUE(QueryActCtxW(0, manifest.get(), nullptr, RunlevelInformationInActivationContext, &run_level,
+                           sizeof run_level, nullptr));
+  EXPECT_EQ(run_level.RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER);
+  EXPECT_EQ(run_level.UiAccess, 0u);
+
+  CompatibilityInformation compatibility{};
+  ASSERT_TRUE(QueryActCtxW(0, manifest.get(), nullptr, CompatibilityInformationInActivationContext,
+                           &compatibility, sizeof compatibility, nullptr));
+  // {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}: Windows 10 and Windows 11.
+  constexpr GUID kWindows10{0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}};
+  ASSERT_EQ(compatibility.count, 1u);
+  EXPECT_TRUE(IsEqualGUID(compatibility.elements[0].id, kWindows10));
+  EXPECT_EQ(compatibility.elements[0].type, ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS);
+
   const auto module = load_as_data(helper_executable());
   ASSERT_TRUE(module);
-  const std::string manifest(resource_bytes(module.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)));
-  EXPECT_NE(manifest.find(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"),
-            std::string::npos);
-  for (const char* absent : {"dpiAware", "trustInfo", "requestedExecutionLevel", "compatibility"}) {
-    EXPECT_EQ(manifest.find(absent), std::string::npos) << absent;
-  }
+  const std::string text(resource_bytes(module.get(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)));
+  EXPECT_NE(text.find(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "os/sim/sim_window_tree.h"
 
@@ -11,6 +12,9 @@ namespace {
 
 constexpr std::uint32_t kElementNotAvailable = 0x80040201;  // UIA_E_ELEMENTNOTAVAILABLE
 constexpr std::uint32_t kFailed = 0x80004005;               // E_FAIL
+constexpr std::uint32_t kNoInterface = 0x80004002;          // E_NOINTERFACE
+constexpr std::uint32_t kInvalidArgument = 0x80070057;      // E_INVALIDARG
+constexpr std::uint32_t kDefaultTransactionTimeoutMs = 20000;
 
 OsError hresult_error(std::uint32_t code) {
   return OsError{code, true, {}};
@@ -32,9 +36,26 @@ std::pair<const SimElement*, int> root_and_depth(SimAutomationState& state, cons
   return {current, depth};
 }
 
+template <class Container, class Value>
+bool holds(const Container& container, const Value& value) {
+  return std::ranges::find(container, value) != container.end();
+}
+
+class SimAutomationCacheRequest final : public os::AutomationCacheRequest {
+ public:
+  explicit SimAutomationCacheRequest(std::span<const os::ElementProperty> properties)
+      : properties_(properties.begin(), properties.end()) {}
+  const std::vector<os::ElementProperty>& properties() const { return properties_; }
+
+ private:
+  std::vector<os::ElementProperty> properties_;
+};
+
 class SimAutomationElement final : public os::AutomationElement {
  public:
-  SimAutomationElement(SimDesktop& desktop, std::uint32_t id) : desktop_(desktop), id_(id) {
+  // `fetched` is the element as its look-up found it; only `properties` of it were fetched.
+  SimAutomationElement(SimDesktop& desktop, SimElement fetched, std::vector<os::ElementProperty> properties)
+      : desktop_(desktop), fetched_(std::move(fetched)), properties_(std::move(properties)) {
     ++desktop_.automation.counters.live_elements;
   }
   SimAutomationElement(const SimAutomationElement&) = delete;
@@ -50,66 +71,63 @@ class SimAutomationElement final : public os::AutomationElement {
     std::lock_guard lock(desktop_.mutex);
     check_apartment(desktop_.automation, "IUIAutomationElement::AddRef");
     ++desktop_.automation.counters.references_added;
-    return std::make_unique<SimAutomationElement>(desktop_, id_);
+    return std::make_unique<SimAutomationElement>(desktop_, fetched_, properties_);
   }
 
-  std::expected<os::WindowHandle, OsError> native_window_handle() override {
-    return read(SimElementGetter::native_window_handle, &SimElement::native_window_handle);
+  std::expected<os::WindowHandle, OsError> cached_native_window_handle() override {
+    return cached(os::ElementProperty::native_window_handle, &SimElement::native_window_handle);
   }
-  std::expected<Rect, OsError> bounding_rectangle() override {
-    return read(SimElementGetter::bounding_rectangle, &SimElement::bounding_rectangle);
+  std::expected<Rect, OsError> cached_bounding_rectangle() override {
+    return cached(os::ElementProperty::bounding_rectangle, &SimElement::bounding_rectangle);
   }
-  std::expected<std::u16string, OsError> name() override {
-    return read(SimElementGetter::name, &SimElement::name);
+  std::expected<std::u16string, OsError> cached_name() override {
+    return cached(os::ElementProperty::name, &SimElement::name);
   }
-  std::expected<std::u16string, OsError> automation_id() override {
-    return read(SimElementGetter::automation_id, &SimElement::automation_id);
+  std::expected<std::u16string, OsError> cached_automation_id() override {
+    return cached(os::ElementProperty::automation_id, &SimElement::automation_id);
   }
-  std::expected<std::u16string, OsError> class_name() override {
-    return read(SimElementGetter::class_name, &SimElement::class_name);
+  std::expected<std::u16string, OsError> cached_class_name() override {
+    return cached(os::ElementProperty::class_name, &SimElement::class_name);
   }
-  std::expected<std::u16string, OsError> localized_control_type() override {
-    return read(SimElementGetter::localized_control_type, &SimElement::localized_control_type);
+  std::expected<std::u16string, OsError> cached_localized_control_type() override {
+    return cached(os::ElementProperty::localized_control_type, &SimElement::localized_control_type);
   }
-  std::expected<std::u16string, OsError> framework_id() override {
-    return read(SimElementGetter::framework_id, &SimElement::framework_id);
+  std::expected<std::u16string, OsError> cached_framework_id() override {
+    return cached(os::ElementProperty::framework_id, &SimElement::framework_id);
   }
-  std::expected<std::int32_t, OsError> process_id() override {
-    return read(SimElementGetter::process_id, &SimElement::process_id);
+  std::expected<std::int32_t, OsError> cached_process_id() override {
+    return cached(os::ElementProperty::process_id, &SimElement::process_id);
   }
-  std::expected<bool, OsError> has_keyboard_focus() override {
-    return read(SimElementGetter::has_keyboard_focus, &SimElement::has_keyboard_focus);
+  std::expected<bool, OsError> cached_has_keyboard_focus() override {
+    return cached(os::ElementProperty::has_keyboard_focus, &SimElement::has_keyboard_focus);
   }
-  std::expected<bool, OsError> is_keyboard_focusable() override {
-    return read(SimElementGetter::is_keyboard_focusable, &SimElement::is_keyboard_focusable);
+  std::expected<bool, OsError> cached_is_keyboard_focusable() override {
+    return cached(os::ElementProperty::is_keyboard_focusable, &SimElement::is_keyboard_focusable);
   }
-  std::expected<bool, OsError> is_enabled() override {
-    return read(SimElementGetter::is_enabled, &SimElement::is_enabled);
+  std::expected<bool, OsError> cached_is_enabled() override {
+    return cached(os::ElementProperty::is_enabled, &SimElement::is_enabled);
   }
 
  private:
-  // One getter call: logged, then failing when the element has gone or the getter is set to fail.
+  // A fetched property; one the request did not name, or the provider failed to give, fails.
   template <class Value>
-  std::expected<Value, OsError> read(SimElementGetter getter, Value SimElement::*member) {
+  std::expected<Value, OsError> cached(os::ElementProperty property, Value SimElement::*member) {
     std::lock_guard lock(desktop_.mutex);
-    SimAutomationState& state = desktop_.automation;
-    check_apartment(state, "IUIAutomationElement getter");
-    state.getter_calls.push_back(getter);
-    const SimElement* element = state.find(id_);
-    if (element == nullptr) return std::unexpected(hresult_error(kElementNotAvailable));
-    if (std::ranges::find(element->failing_getters, getter) != element->failing_getters.end()) {
-      return std::unexpected(hresult_error(kFailed));
-    }
-    return element->*member;
+    check_apartment(desktop_.automation, "IUIAutomationElement cached getter");
+    if (!holds(properties_, property)) return std::unexpected(hresult_error(kInvalidArgument));
+    if (holds(fetched_.failing_properties, property)) return std::unexpected(hresult_error(kFailed));
+    return fetched_.*member;
   }
 
   SimDesktop& desktop_;
-  std::uint32_t id_;
+  SimElement fetched_;
+  std::vector<os::ElementProperty> properties_;
 };
 
 class SimAutomationClient final : public os::AutomationClient {
  public:
-  explicit SimAutomationClient(SimDesktop& desktop) : desktop_(desktop) {
+  SimAutomationClient(SimDesktop& desktop, SimClock& clock, os::AutomationClass automation_class)
+      : desktop_(desktop), clock_(clock), class_(automation_class) {
     ++desktop_.automation.counters.live_automation_objects;
   }
   SimAutomationClient(const SimAutomationClient&) = delete;
@@ -123,24 +141,44 @@ class SimAutomationClient final : public os::AutomationClient {
     --state.counters.live_automation_objects;
   }
 
-  os::ElementResult element_from_handle(os::WindowHandle window) override {
+  std::expected<void, OsError> set_connection_timeout(std::uint32_t milliseconds) override {
+    return set_timeout(&SimAutomationState::connection_timeout_ms, milliseconds);
+  }
+  std::expected<void, OsError> set_transaction_timeout(std::uint32_t milliseconds) override {
+    return set_timeout(&SimAutomationState::transaction_timeout_ms, milliseconds);
+  }
+
+  std::expected<std::unique_ptr<os::AutomationCacheRequest>, OsError> create_cache_request(
+      std::span<const os::ElementProperty> properties) override {
     std::lock_guard lock(desktop_.mutex);
     SimAutomationState& state = desktop_.automation;
-    check_apartment(state, "IUIAutomation::ElementFromHandle");
+    check_apartment(state, "IUIAutomation::CreateCacheRequest");
+    if (state.cache_request_error) return std::unexpected(*state.cache_request_error);
+    return std::make_unique<SimAutomationCacheRequest>(properties);
+  }
+
+  os::ElementResult element_from_handle(os::WindowHandle window, os::AutomationCacheRequest& cache) override {
+    std::unique_lock lock(desktop_.mutex);
+    SimAutomationState& state = desktop_.automation;
+    check_apartment(state, "IUIAutomation::ElementFromHandleBuildCache");
+    ++state.counters.round_trips;
+    if (!responds(window)) return time_out(lock);
     if (state.element_from_handle_fails) return std::unexpected(hresult_error(kFailed));
     const auto found = std::ranges::find(state.elements, window, &SimElement::native_window_handle);
     if (window == 0 || found == state.elements.end())
       return std::unexpected(hresult_error(kElementNotAvailable));
-    return hand_out(found->id);
+    return hand_out(*found, cache);
   }
 
   // The deepest element of the topmost window's tree whose rectangle holds the point.
-  os::ElementResult element_from_point(Point point) override {
-    std::lock_guard lock(desktop_.mutex);
+  os::ElementResult element_from_point(Point point, os::AutomationCacheRequest& cache) override {
+    std::unique_lock lock(desktop_.mutex);
     SimAutomationState& state = desktop_.automation;
-    check_apartment(state, "IUIAutomation::ElementFromPoint");
-    if (state.element_from_point_fails) return std::unexpected(hresult_error(kFailed));
+    check_apartment(state, "IUIAutomation::ElementFromPointBuildCache");
+    ++state.counters.round_trips;
     const os::WindowHandle window = root_of(desktop_.windows, window_at_point(desktop_.windows, point));
+    if (!responds(window)) return time_out(lock);
+    if (state.element_from_point_fails) return std::unexpected(hresult_error(kFailed));
     const SimElement* best = nullptr;
     int best_depth = -1;
     for (const SimElement& element : state.elements) {
@@ -154,23 +192,53 @@ class SimAutomationClient final : public os::AutomationClient {
       }
     }
     if (best == nullptr) return std::unexpected(hresult_error(kElementNotAvailable));
-    return hand_out(best->id);
+    return hand_out(*best, cache);
   }
 
-  os::ElementResult focused_element() override {
-    std::lock_guard lock(desktop_.mutex);
+  os::ElementResult focused_element(os::AutomationCacheRequest& cache) override {
+    std::unique_lock lock(desktop_.mutex);
     SimAutomationState& state = desktop_.automation;
-    check_apartment(state, "IUIAutomation::GetFocusedElement");
-    if (state.find(state.focused) == nullptr) return std::unexpected(hresult_error(kFailed));
-    return hand_out(state.focused);
+    check_apartment(state, "IUIAutomation::GetFocusedElementBuildCache");
+    ++state.counters.round_trips;
+    const SimElement* focused = state.find(state.focused);
+    if (focused == nullptr) return std::unexpected(hresult_error(kFailed));
+    if (!responds(root_and_depth(state, *focused).first->native_window_handle)) return time_out(lock);
+    return hand_out(*focused, cache);
   }
 
  private:
-  std::unique_ptr<os::AutomationElement> hand_out(std::uint32_t id) {
-    return std::make_unique<SimAutomationElement>(desktop_, id);
+  std::expected<void, OsError> set_timeout(std::optional<std::uint32_t> SimAutomationState::*timeout,
+                                           std::uint32_t milliseconds) {
+    std::lock_guard lock(desktop_.mutex);
+    SimAutomationState& state = desktop_.automation;
+    check_apartment(state, "IUIAutomation2 time-out");
+    if (class_ != os::AutomationClass::cui_automation8) return std::unexpected(hresult_error(kNoInterface));
+    state.*timeout = milliseconds;
+    return {};
+  }
+
+  bool responds(os::WindowHandle window) {
+    return responsiveness_of(desktop_.windows, window) == SimResponsiveness::responding;
+  }
+
+  // The call waits its time-out for the provider, with the desktop's lock released, and fails.
+  os::ElementResult time_out(std::unique_lock<std::recursive_mutex>& lock) {
+    const std::uint32_t timeout =
+        desktop_.automation.transaction_timeout_ms.value_or(kDefaultTransactionTimeoutMs);
+    lock.unlock();
+    clock_.sleep_ms(timeout);
+    return std::unexpected(hresult_error(os::kAutomationTimeout));
+  }
+
+  std::unique_ptr<os::AutomationElement> hand_out(const SimElement& element,
+                                                  os::AutomationCacheRequest& cache) {
+    return std::make_unique<SimAutomationElement>(
+        desktop_, element, static_cast<SimAutomationCacheRequest&>(cache).properties());
   }
 
   SimDesktop& desktop_;
+  SimClock& clock_;
+  os::AutomationClass class_;
 };
 
 }  // namespace
@@ -195,13 +263,20 @@ void SimAutomation::uninitialize_apartment() {
   --state.apartment_depth;
 }
 
-std::expected<std::unique_ptr<os::AutomationClient>, OsError> SimAutomation::create_automation() {
+std::expected<std::unique_ptr<os::AutomationClient>, OsError> SimAutomation::create_automation(
+    os::AutomationClass automation_class) {
   std::lock_guard lock(desktop_.mutex);
   SimAutomationState& state = desktop_.automation;
   check_apartment(state, "CoCreateInstance");
+  state.created_classes.push_back(automation_class);
   if (state.create_error) return std::unexpected(*state.create_error);
+  if (automation_class == os::AutomationClass::cui_automation8 && state.automation8_error) {
+    return std::unexpected(*state.automation8_error);
+  }
   if (state.create_gives_null) return nullptr;
-  return std::make_unique<SimAutomationClient>(desktop_);
+  state.connection_timeout_ms.reset();
+  state.transaction_timeout_ms.reset();
+  return std::make_unique<SimAutomationClient>(desktop_, clock_, automation_class);
 }
 
 }  // namespace sh::sim

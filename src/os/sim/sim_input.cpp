@@ -56,11 +56,20 @@ bool SimInput::set_cursor_pos(std::int32_t x, std::int32_t y) {
   return placed;
 }
 
-std::uint16_t SimInput::map_virtual_key_to_scan_code(std::uint16_t vk) {
+os::KeyboardLayout SimInput::keyboard_layout(std::uint32_t thread_id) {
   std::lock_guard lock(desktop_.mutex);
-  const auto& layout = desktop_.input.keyboard_layout;
-  const auto found = layout.find(vk);
-  return found == layout.end() ? 0 : found->second;
+  const SimInputState& state = desktop_.input;
+  const auto found = state.thread_keyboard_layouts.find(thread_id);
+  return found == state.thread_keyboard_layouts.end() ? state.default_keyboard_layout : found->second;
+}
+
+std::uint16_t SimInput::map_virtual_key_to_scan_code(std::uint16_t vk, os::KeyboardLayout layout) {
+  std::lock_guard lock(desktop_.mutex);
+  const auto& layouts = desktop_.input.keyboard_layouts;
+  const auto keys = layouts.find(layout);
+  if (keys == layouts.end()) return 0;
+  const auto found = keys->second.find(vk);
+  return found == keys->second.end() ? 0 : found->second;
 }
 
 }  // namespace sh::sim

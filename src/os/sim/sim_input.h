@@ -10,7 +10,8 @@ class SimInput final : public os::Input {
   explicit SimInput(SimDesktop& desktop) : desktop_(desktop) {}
   std::uint32_t send_input(const os::InputRecord& record) override;
   bool set_cursor_pos(std::int32_t x, std::int32_t y) override;
-  std::uint16_t map_virtual_key_to_scan_code(std::uint16_t vk) override;
+  os::KeyboardLayout keyboard_layout(std::uint32_t thread_id) override;
+  std::uint16_t map_virtual_key_to_scan_code(std::uint16_t vk, os::KeyboardLayout layout) override;
 
  private:
   SimDesktop& desktop_;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,14 +24,15 @@ struct SimEvent {
     clipboard_open,
     clipboard_close,
     clipboard_read,
-    clipboard_write
+    clipboard_write,
+    clipboard_stage
   };
   Kind kind = Kind::input;
   os::InputRecord record;  // input
   std::int32_t x = 0;      // set_cursor
   std::int32_t y = 0;
   std::uint32_t milliseconds = 0;  // sleep
-  std::u16string text;             // clipboard_write: the text placed; clipboard_read: the text read
+  std::u16string text;  // clipboard_write, clipboard_stage: the text placed; clipboard_read: the text read
   bool succeeded = true;
   friend bool operator==(const SimEvent&, const SimEvent&) = default;
 
@@ -62,9 +65,11 @@ struct SimEvent {
   }
 };
 
-// What MapVirtualKeyW(vk, MAPVK_VK_TO_VSC_EX) answers with a US keyboard layout on Windows: scan
-// codes of set 1, extended keys with the 0xE0 prefix.
+// What MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, layout) answers with a US keyboard layout on
+// Windows: scan codes of set 1, extended keys with the 0xE0 prefix.
 std::map<std::uint16_t, std::uint16_t> us_keyboard_layout();
+// The input locale of US English with its US layout.
+inline constexpr os::KeyboardLayout kUsKeyboardLayout = 0x04090409;
 
 // Pointer, keyboard and clipboard state with failure knobs.
 struct SimInputState {
@@ -81,8 +86,12 @@ struct SimInputState {
     log.push_back(std::move(event));
   }
 
-  // Scan codes by virtual key; a key missing from the map has none (0).
-  std::map<std::uint16_t, std::uint16_t> keyboard_layout = us_keyboard_layout();
+  // Scan codes by layout and virtual key; a layout or key missing from the maps has none (0).
+  std::map<os::KeyboardLayout, std::map<std::uint16_t, std::uint16_t>> keyboard_layouts{
+      {kUsKeyboardLayout, us_keyboard_layout()}};
+  // The layout of each thread; threads not listed, the helper's own among them, use the default.
+  std::map<std::uint32_t, os::KeyboardLayout> thread_keyboard_layouts;
+  os::KeyboardLayout default_keyboard_layout = kUsKeyboardLayout;
 
   std::uint32_t inputs_sent = 0;               // SendInput calls so far
   std::optional<std::uint32_t> fail_input_at;  // the n-th SendInput call (1-based) inserts nothing
@@ -91,10 +100,19 @@ struct SimInputState {
 
   std::optional<std::u16string> clipboard_text;  // CF_UNICODETEXT
   bool clipboard_has_image = false;
+  // Whether the helper's clipboard owner placed what the clipboard holds: no other program has
+  // emptied it since.
+  bool clipboard_owned = false;
+  // A staged text: its data is withheld until a program reads it (delayed rendering), and
+  // `clipboard_on_read` is called then.
+  bool clipboard_text_withheld = false;
+  std::function<void()> clipboard_on_read;
+  // The clipboard holds the formats that keep monitors, history and the cloud clipboard away.
+  bool clipboard_private = false;
   std::uint32_t clipboard_held_attempts = 0;  // the next k open attempts fail
-  std::uint32_t clipboard_writes = 0;         // write attempts so far
-  // The n-th write attempt (1-based) and every later one fail, after emptying the clipboard.
-  std::optional<std::uint32_t> fail_clipboard_writes_from;
+  std::uint32_t clipboard_writes = 0;         // write and stage attempts so far
+  // These write or stage attempts (1-based) fail, after emptying the clipboard.
+  std::set<std::uint32_t> failing_clipboard_writes;
   bool clipboard_open = false;
 };
 

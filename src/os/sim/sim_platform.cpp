@@ -14,7 +14,7 @@ SimPlatform::SimPlatform(std::unique_ptr<SimDesktop> desktop, SimClock::Mode clo
       graphics_capture_(*desktop_, clock_),
       input_(*desktop_),
       clipboard_(*desktop_),
-      automation_(*desktop_),
+      automation_(*desktop_, clock_),
       platform_{process_,          clock_, windowing_, displays_,  screen_copy_, duplication_,
                 graphics_capture_, input_, clipboard_, automation_} {}
 

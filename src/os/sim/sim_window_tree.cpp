@@ -33,6 +33,11 @@ os::WindowHandle root_of(const SimWindowsState& state, os::WindowHandle window) 
   return current->handle;
 }
 
+SimResponsiveness responsiveness_of(const SimWindowsState& state, os::WindowHandle window) {
+  const SimWindow* root = state.find(root_of(state, window));
+  return root == nullptr ? SimResponsiveness::responding : root->responsiveness;
+}
+
 os::WindowHandle window_at_point(const SimWindowsState& state, Point point) {
   os::WindowHandle found = 0;
   for (os::WindowHandle level = shown_child_at(state, 0, point); level != 0;

@@ -117,6 +117,17 @@ std::uint32_t SimWindowing::window_process_id(os::WindowHandle window) {
   return found == nullptr ? 0 : found->process_id;
 }
 
+std::uint32_t SimWindowing::window_thread_id(os::WindowHandle window) {
+  std::lock_guard lock(desktop_.mutex);
+  const SimWindow* found = desktop_.windows.find(window);
+  return found == nullptr ? 0 : found->thread_id;
+}
+
+bool SimWindowing::is_hung_app_window(os::WindowHandle window) {
+  std::lock_guard lock(desktop_.mutex);
+  return responsiveness_of(desktop_.windows, window) == SimResponsiveness::reported_hung;
+}
+
 os::WindowHandle SimWindowing::foreground_window() {
   std::lock_guard lock(desktop_.mutex);
   on_call(desktop_.windows, SimWindowsCall::get_foreground_window);

@@ -15,6 +15,8 @@ class SimWindowing final : public os::Windowing {
   std::u16string class_name(os::WindowHandle window, std::int32_t capacity) override;
   std::optional<Rect> window_rect(os::WindowHandle window) override;
   std::uint32_t window_process_id(os::WindowHandle window) override;
+  std::uint32_t window_thread_id(os::WindowHandle window) override;
+  bool is_hung_app_window(os::WindowHandle window) override;
   os::WindowHandle foreground_window() override;
   bool set_foreground_window(os::WindowHandle window) override;
   void show_window_async(os::WindowHandle window, std::int32_t show_command) override;

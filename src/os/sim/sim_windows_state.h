@@ -12,6 +12,12 @@
 
 namespace sh::sim {
 
+// How the thread of a window answers its messages. The window calls of the simulated desktop
+// always answer; the UI Automation calls to the elements of a window that does not respond
+// time out, and IsHungAppWindow reports the window once the system has noticed (on Windows after
+// about 5 seconds without taking messages).
+enum class SimResponsiveness { responding, not_responding, reported_hung };
+
 struct SimWindow {
   os::WindowHandle handle = 0;
   os::WindowHandle parent = 0;  // 0 for a top-level window
@@ -22,6 +28,8 @@ struct SimWindow {
   bool visible = true;               // the window's own style; shown only when its ancestors are too
   std::uint32_t color = 0xFF808080;  // fill colour, 0xAARRGGBB
   bool rect_fails = false;           // GetWindowRect fails
+  std::uint32_t thread_id = 0;       // the thread that created the window
+  SimResponsiveness responsiveness = SimResponsiveness::responding;  // of a top-level window's thread
 };
 
 struct SimMonitor {

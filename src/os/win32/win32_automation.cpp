@@ -7,6 +7,7 @@
 #include <wrl/client.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -44,47 +45,47 @@ class Win32AutomationElement final : public os::AutomationElement {
     return std::make_unique<Win32AutomationElement>(element_);
   }
 
-  std::expected<os::WindowHandle, OsError> native_window_handle() override {
+  std::expected<os::WindowHandle, OsError> cached_native_window_handle() override {
     UIA_HWND handle = nullptr;
-    const HRESULT result = element_->get_CurrentNativeWindowHandle(&handle);
+    const HRESULT result = element_->get_CachedNativeWindowHandle(&handle);
     if (FAILED(result)) return std::unexpected(call_failure(result));
     return static_cast<os::WindowHandle>(reinterpret_cast<std::intptr_t>(handle));
   }
-  std::expected<Rect, OsError> bounding_rectangle() override {
+  std::expected<Rect, OsError> cached_bounding_rectangle() override {
     RECT rect{};
-    const HRESULT result = element_->get_CurrentBoundingRectangle(&rect);
+    const HRESULT result = element_->get_CachedBoundingRectangle(&rect);
     if (FAILED(result)) return std::unexpected(call_failure(result));
     return Rect{rect.left, rect.top, rect.right, rect.bottom};
   }
-  std::expected<std::u16string, OsError> name() override {
-    return text(&IUIAutomationElement::get_CurrentName);
+  std::expected<std::u16string, OsError> cached_name() override {
+    return text(&IUIAutomationElement::get_CachedName);
   }
-  std::expected<std::u16string, OsError> automation_id() override {
-    return text(&IUIAutomationElement::get_CurrentAutomationId);
+  std::expected<std::u16string, OsError> cached_automation_id() override {
+    return text(&IUIAutomationElement::get_CachedAutomationId);
   }
-  std::expected<std::u16string, OsError> class_name() override {
-    return text(&IUIAutomationElement::get_CurrentClassName);
+  std::expected<std::u16string, OsError> cached_class_name() override {
+    return text(&IUIAutomationElement::get_CachedClassName);
   }
-  std::expected<std::u16string, OsError> localized_control_type() override {
-    return text(&IUIAutomationElement::get_CurrentLocalizedControlType);
+  std::expected<std::u16string, OsError> cached_localized_control_type() override {
+    return text(&IUIAutomationElement::get_CachedLocalizedControlType);
   }
-  std::expected<std::u16string, OsError> framework_id() override {
-    return text(&IUIAutomationElement::get_CurrentFrameworkId);
+  std::expected<std::u16string, OsError> cached_framework_id() override {
+    return text(&IUIAutomationElement::get_CachedFrameworkId);
   }
-  std::expected<std::int32_t, OsError> process_id() override {
+  std::expected<std::int32_t, OsError> cached_process_id() override {
     int process_id = 0;
-    const HRESULT result = element_->get_CurrentProcessId(&process_id);
+    const HRESULT result = element_->get_CachedProcessId(&process_id);
     if (FAILED(result)) return std::unexpected(call_failure(result));
     return process_id;
   }
-  std::expected<bool, OsError> has_keyboard_focus() override {
-    return flag(&IUIAutomationElement::get_CurrentHasKeyboardFocus);
+  std::expected<bool, OsError> cached_has_keyboard_focus() override {
+    return flag(&IUIAutomationElement::get_CachedHasKeyboardFocus);
   }
-  std::expected<bool, OsError> is_keyboard_focusable() override {
-    return flag(&IUIAutomationElement::get_CurrentIsKeyboardFocusable);
+  std::expected<bool, OsError> cached_is_keyboard_focusable() override {
+    return flag(&IUIAutomationElement::get_CachedIsKeyboardFocusable);
   }
-  std::expected<bool, OsError> is_enabled() override {
-    return flag(&IUIAutomationElement::get_CurrentIsEnabled);
+  std::expected<bool, OsError> cached_is_enabled() override {
+    return flag(&IUIAutomationElement::get_CachedIsEnabled);
   }
 
  private:
@@ -115,28 +116,103 @@ os::ElementResult element_result(HRESULT result, ComPtr<IUIAutomationElement> el
   return std::make_unique<Win32AutomationElement>(std::move(element));
 }
 
+PROPERTYID property_id(os::ElementProperty property) {
+  switch (property) {
+    case os::ElementProperty::native_window_handle:
+      return UIA_NativeWindowHandlePropertyId;
+    case os::ElementProperty::bounding_rectangle:
+      return UIA_BoundingRectanglePropertyId;
+    case os::ElementProperty::name:
+      return UIA_NamePropertyId;
+    case os::ElementProperty::automation_id:
+      return UIA_AutomationIdPropertyId;
+    case os::ElementProperty::class_name:
+      return UIA_ClassNamePropertyId;
+    case os::ElementProperty::localized_control_type:
+      return UIA_LocalizedControlTypePropertyId;
+    case os::ElementProperty::framework_id:
+      return UIA_FrameworkIdPropertyId;
+    case os::ElementProperty::process_id:
+      return UIA_ProcessIdPropertyId;
+    case os::ElementProperty::has_keyboard_focus:
+      return UIA_HasKeyboardFocusPropertyId;
+    case os::ElementProperty::is_keyboard_focusable:
+      return UIA_IsKeyboardFocusablePropertyId;
+    case os::ElementProperty::is_enabled:
+      return UIA_IsEnabledPropertyId;
+  }
+  std::abort();
+}
+
+class Win32AutomationCacheRequest final : public os::AutomationCacheRequest {
+ public:
+  explicit Win32AutomationCacheRequest(ComPtr<IUIAutomationCacheRequest> request)
+      : request_(std::move(request)) {}
+  IUIAutomationCacheRequest* get() const { return request_.Get(); }
+
+ private:
+  ComPtr<IUIAutomationCacheRequest> request_;
+};
+
+IUIAutomationCacheRequest* request_of(os::AutomationCacheRequest& cache) {
+  return static_cast<Win32AutomationCacheRequest&>(cache).get();
+}
+
 class Win32AutomationClient final : public os::AutomationClient {
  public:
   explicit Win32AutomationClient(ComPtr<IUIAutomation> automation) : automation_(std::move(automation)) {}
 
-  os::ElementResult element_from_handle(os::WindowHandle window) override {
+  std::expected<void, OsError> set_connection_timeout(std::uint32_t milliseconds) override {
+    return set_timeout(&IUIAutomation2::put_ConnectionTimeout, milliseconds);
+  }
+  std::expected<void, OsError> set_transaction_timeout(std::uint32_t milliseconds) override {
+    return set_timeout(&IUIAutomation2::put_TransactionTimeout, milliseconds);
+  }
+
+  std::expected<std::unique_ptr<os::AutomationCacheRequest>, OsError> create_cache_request(
+      std::span<const os::ElementProperty> properties) override {
+    ComPtr<IUIAutomationCacheRequest> request;
+    HRESULT result = automation_->CreateCacheRequest(&request);
+    if (FAILED(result)) return std::unexpected(call_failure(result));
+    if (!request) return nullptr;
+    ComPtr<IUIAutomationCondition> raw_view;
+    result = automation_->get_RawViewCondition(&raw_view);
+    if (SUCCEEDED(result)) result = request->put_TreeFilter(raw_view.Get());
+    for (auto property = properties.begin(); SUCCEEDED(result) && property != properties.end(); ++property) {
+      result = request->AddProperty(property_id(*property));
+    }
+    if (FAILED(result)) return std::unexpected(call_failure(result));
+    return std::make_unique<Win32AutomationCacheRequest>(std::move(request));
+  }
+
+  os::ElementResult element_from_handle(os::WindowHandle window, os::AutomationCacheRequest& cache) override {
     ComPtr<IUIAutomationElement> element;
     const auto handle = reinterpret_cast<UIA_HWND>(static_cast<std::intptr_t>(window));
-    const HRESULT result = automation_->ElementFromHandle(handle, &element);
+    const HRESULT result = automation_->ElementFromHandleBuildCache(handle, request_of(cache), &element);
     return element_result(result, std::move(element));
   }
-  os::ElementResult element_from_point(Point point) override {
+  os::ElementResult element_from_point(Point point, os::AutomationCacheRequest& cache) override {
     ComPtr<IUIAutomationElement> element;
-    const HRESULT result = automation_->ElementFromPoint(POINT{point.x, point.y}, &element);
+    const HRESULT result =
+        automation_->ElementFromPointBuildCache(POINT{point.x, point.y}, request_of(cache), &element);
     return element_result(result, std::move(element));
   }
-  os::ElementResult focused_element() override {
+  os::ElementResult focused_element(os::AutomationCacheRequest& cache) override {
     ComPtr<IUIAutomationElement> element;
-    const HRESULT result = automation_->GetFocusedElement(&element);
+    const HRESULT result = automation_->GetFocusedElementBuildCache(request_of(cache), &element);
     return element_result(result, std::move(element));
   }
 
  private:
+  std::expected<void, OsError> set_timeout(HRESULT (STDMETHODCALLTYPE IUIAutomation2::*put)(DWORD),
+                                           std::uint32_t milliseconds) {
+    ComPtr<IUIAutomation2> automation2;
+    HRESULT result = automation_.As(&automation2);
+    if (SUCCEEDED(result)) result = (automation2.Get()->*put)(milliseconds);
+    if (FAILED(result)) return std::unexpected(call_failure(result));
+    return {};
+  }
+
   ComPtr<IUIAutomation> automation_;
 };
 
@@ -152,11 +228,13 @@ void Win32Automation::uninitialize_apartment() {
   CoUninitialize();
 }
 
-std::expected<std::unique_ptr<os::AutomationClient>, OsError> Win32Automation::create_automation() {
+std::expected<std::unique_ptr<os::AutomationClient>, OsError> Win32Automation::create_automation(
+    os::AutomationClass automation_class) {
+  const CLSID& class_id =
+      automation_class == os::AutomationClass::cui_automation8 ? CLSID_CUIAutomation8 : CLSID_CUIAutomation;
   ComPtr<IUIAutomation> automation;
-  const HRESULT result =
-      CoCreateInstance(CLSID_CUIAutomation, nullptr, CLSCTX_INPROC_SERVER, IID_IUIAutomation,
-                       reinterpret_cast<void**>(automation.GetAddressOf()));
+  const HRESULT result = CoCreateInstance(class_id, nullptr, CLSCTX_INPROC_SERVER, IID_IUIAutomation,
+                                          reinterpret_cast<void**>(automation.GetAddressOf()));
   if (FAILED(result)) return std::unexpected(hresult_error(result));
   if (!automation) return nullptr;
   return std::make_unique<Win32AutomationClient>(std::move(automation));

@@ -10,7 +10,8 @@ class Win32Automation final : public os::Automation {
  public:
   std::expected<void, OsError> initialize_apartment() override;
   void uninitialize_apartment() override;
-  std::expected<std::unique_ptr<os::AutomationClient>, OsError> create_automation() override;
+  std::expected<std::unique_ptr<os::AutomationClient>, OsError> create_automation(
+      os::AutomationClass automation_class) override;
 };
 
 }  // namespace sh::win32

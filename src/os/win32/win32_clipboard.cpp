@@ -2,42 +2,32 @@
 
 #include <windows.h>
 
-#include <cstring>
+#include "os/win32/win32_clipboard_owner.h"
+#include "os/win32/win32_global_memory.h"
 
 namespace sh::win32 {
 namespace {
 
-// A global memory block locked for access; unlocked when it ends.
-class GlobalLockGuard {
- public:
-  explicit GlobalLockGuard(HGLOBAL memory) : memory_(memory), data_(GlobalLock(memory)) {}
-  GlobalLockGuard(const GlobalLockGuard&) = delete;
-  GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
-  ~GlobalLockGuard() {
-    if (data_ != nullptr) GlobalUnlock(memory_);
-  }
-  void* data() const { return data_; }
-
- private:
-  HGLOBAL memory_;
-  void* data_;
+// The registered formats that keep a text away from clipboard monitors, the clipboard history
+// and the cloud clipboard, with the value each holds.
+struct PrivacyMark {
+  const wchar_t* format;
+  DWORD value;
+};
+constexpr PrivacyMark kPrivacyMarks[] = {
+    {L"ExcludeClipboardContentFromMonitorProcessing", 0},
+    {L"CanIncludeInClipboardHistory", 0},
+    {L"CanUploadToCloudClipboard", 0},
 };
 
-// Movable global memory, freed unless its ownership passed to the clipboard.
-class GlobalMemory {
- public:
-  explicit GlobalMemory(SIZE_T bytes) : memory_(GlobalAlloc(GMEM_MOVEABLE, bytes)) {}
-  GlobalMemory(const GlobalMemory&) = delete;
-  GlobalMemory& operator=(const GlobalMemory&) = delete;
-  ~GlobalMemory() {
-    if (memory_ != nullptr) GlobalFree(memory_);
+bool place_privacy_marks() {
+  for (const PrivacyMark& mark : kPrivacyMarks) {
+    const UINT format = RegisterClipboardFormatW(mark.format);
+    GlobalMemory value(&mark.value, sizeof mark.value);
+    if (format == 0 || !value.place_on_clipboard(format)) return false;
   }
-  HGLOBAL get() const { return memory_; }
-  void release() { memory_ = nullptr; }
-
- private:
-  HGLOBAL memory_;
-};
+  return true;
+}
 
 // The units before the terminating zero, never past the block's end.
 std::u16string units_until_zero(const char16_t* data, SIZE_T bytes) {
@@ -49,12 +39,20 @@ std::u16string units_until_zero(const char16_t* data, SIZE_T bytes) {
 
 }  // namespace
 
+Win32Clipboard::Win32Clipboard() = default;
+Win32Clipboard::~Win32Clipboard() = default;
+
 bool Win32Clipboard::open() {
-  return OpenClipboard(nullptr) != FALSE;
+  if (!owner_) owner_ = ClipboardOwnerWindow::create();
+  return owner_ && OpenClipboard(owner_->window()) != FALSE;
 }
 
 void Win32Clipboard::close() {
   CloseClipboard();
+}
+
+bool Win32Clipboard::is_owner() {
+  return GetClipboardOwner() == owner_->window();
 }
 
 std::optional<std::u16string> Win32Clipboard::read_unicode_text() {
@@ -66,17 +64,25 @@ std::optional<std::u16string> Win32Clipboard::read_unicode_text() {
 }
 
 bool Win32Clipboard::write_unicode_text(const std::u16string& text) {
+  // Emptying the clipboard sends WM_DESTROYCLIPBOARD to the owner thread, which takes the
+  // owner's lock: nothing here holds it meanwhile.
+  owner_->forget();
   if (!EmptyClipboard()) return false;
-  const SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
-  GlobalMemory memory(bytes);
-  if (memory.get() == nullptr) return false;
-  {
-    const GlobalLockGuard locked(memory.get());
-    if (locked.data() == nullptr) return false;
-    std::memcpy(locked.data(), text.c_str(), bytes);
+  GlobalMemory memory(text.c_str(), (text.size() + 1) * sizeof(char16_t));
+  return memory.place_on_clipboard(CF_UNICODETEXT);
+}
+
+bool Win32Clipboard::stage_unicode_text(const std::u16string& text, std::function<void()> on_read) {
+  owner_->forget();
+  if (!EmptyClipboard()) return false;
+  // No reader can ask before the clipboard is closed, so the text may be staged first.
+  owner_->stage(text, std::move(on_read));
+  // Delayed rendering: SetClipboardData answers null for null data, placed or not.
+  SetClipboardData(CF_UNICODETEXT, nullptr);
+  if (IsClipboardFormatAvailable(CF_UNICODETEXT) == FALSE || !place_privacy_marks()) {
+    owner_->forget();
+    return false;
   }
-  if (SetClipboardData(CF_UNICODETEXT, memory.get()) == nullptr) return false;
-  memory.release();
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace sh::win32 {
 namespace {
 
@@ -37,8 +39,13 @@ bool Win32Input::set_cursor_pos(std::int32_t x, std::int32_t y) {
   return SetCursorPos(x, y) != FALSE;
 }
 
-std::uint16_t Win32Input::map_virtual_key_to_scan_code(std::uint16_t vk) {
-  return static_cast<std::uint16_t>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC_EX));
+os::KeyboardLayout Win32Input::keyboard_layout(std::uint32_t thread_id) {
+  return reinterpret_cast<std::uintptr_t>(GetKeyboardLayout(thread_id));
+}
+
+std::uint16_t Win32Input::map_virtual_key_to_scan_code(std::uint16_t vk, os::KeyboardLayout layout) {
+  const auto locale = reinterpret_cast<HKL>(static_cast<std::uintptr_t>(layout));
+  return static_cast<std::uint16_t>(MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, locale));
 }
 
 }  // namespace sh::win32

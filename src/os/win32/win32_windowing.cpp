@@ -74,6 +74,14 @@ std::uint32_t Win32Windowing::window_process_id(os::WindowHandle window) {
   return process_id;
 }
 
+std::uint32_t Win32Windowing::window_thread_id(os::WindowHandle window) {
+  return GetWindowThreadProcessId(to_hwnd(window), nullptr);
+}
+
+bool Win32Windowing::is_hung_app_window(os::WindowHandle window) {
+  return IsHungAppWindow(to_hwnd(window)) != FALSE;
+}
+
 os::WindowHandle Win32Windowing::foreground_window() {
   return to_handle(GetForegroundWindow());
 }

@@ -32,4 +32,11 @@ ImageView limit_width(const ImageView& image, std::optional<std::uint32_t> max_w
   return {resized.data(), width, height, image.layout};
 }
 
+std::vector<RowRange> rows_reached(const ImageView& image, const ImageView& limited,
+                                   std::span<const RowRange> rows) {
+  // Rows filtered to the same height each land on their own number, as when nothing is shrunk.
+  return triangle_target_rows(image.height, image.width == limited.width ? image.height : limited.height,
+                              rows);
+}
+
 }  // namespace sh

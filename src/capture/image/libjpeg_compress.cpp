@@ -45,8 +45,9 @@ void start_writing(j_compress_ptr codec) {
   VectorDestination& destination = destination_of(codec);
   std::vector<std::uint8_t>& bytes = *destination.bytes;
   bool grown = true;
+  // Only the first guess is cleared, not the whole of a buffer kept from a larger image.
   try {
-    bytes.resize(std::max(bytes.capacity(), destination.initial_size));
+    bytes.resize(destination.initial_size);
   } catch (const std::bad_alloc&) {
     grown = false;
   }

@@ -175,29 +175,32 @@ TEST(KeptJpegEncoding, FollowsAFrameScaledBeforeTheEncoderWhoseRowsMove) {
 }
 
 TEST(KeptJpegEncoding, HashesOnlyTheStripsOfTheRowsAHintNames) {
+  using Rows = std::vector<RowRange>;
   struct Step {
     std::string_view change;
-    std::optional<RowRange> painted;
-    std::optional<std::vector<RowRange>> hint;
+    Rows painted;
+    std::optional<Rows> hint;
     std::uint32_t hashed, compressed;
     bool stale = false;  // the strip of the painted rows keeps its earlier bytes
   };
   const Step steps[] = {
-      {"nothing kept: the hint is not used", std::nullopt, std::vector<RowRange>{}, 26, 26},
-      {"nothing, and nothing hinted", std::nullopt, std::vector<RowRange>{}, 0, 0},
-      {"one row, hinted", RowRange{20, 21}, std::vector<RowRange>{{20, 21}}, 1, 1},
-      {"one row in three hinted strips", RowRange{30, 31}, std::vector<RowRange>{{16, 40}}, 3, 1},
-      {"hinted rows past the end", RowRange{200, 203}, std::vector<RowRange>{{190, 5000}}, 3, 1},
-      {"two hinted rows, one changed", RowRange{60, 61}, std::vector<RowRange>{{60, 61}, {150, 151}}, 2, 1},
-      {"a change the hint leaves out", RowRange{100, 101}, std::vector<RowRange>{{0, 1}}, 1, 0, true},
-      {"no hint: the change is found", std::nullopt, std::nullopt, 26, 1},
+      {"nothing kept: the hint is not used", {}, Rows{}, 26, 26},
+      {"nothing, and nothing hinted", {}, Rows{}, 0, 0},
+      {"one row, hinted", {{20, 21}}, Rows{{20, 21}}, 1, 1},
+      {"one row in three hinted strips", {{30, 31}}, Rows{{16, 40}}, 3, 1},
+      {"hinted rows past the end", {{200, 203}}, Rows{{190, 5000}}, 3, 1},
+      {"two hinted rows, one changed", {{60, 61}}, Rows{{60, 61}, {150, 151}}, 2, 1},
+      {"two hinted rows apart, both changed", {{60, 61}, {150, 151}}, Rows{{150, 151}, {60, 61}}, 2, 2},
+      {"a change the hint leaves out", {{100, 101}}, Rows{{0, 1}}, 1, 0, true},
+      {"no hint: the change is found", {}, std::nullopt, 26, 1},
   };
   Picture picture(333, 203);
   KeptJpegEncoding kept;
   std::uint8_t colour = 0;
   for (const Step& step : steps) {
     const Picture before = picture;
-    if (step.painted) picture.paint_rows(*step.painted, colour += 40);
+    colour += 40;
+    for (const RowRange& rows : step.painted) picture.paint_rows(rows, colour);
     const auto hint = step.hint ? std::optional(std::span<const RowRange>(*step.hint)) : std::nullopt;
     const auto encoded = kept.encode(picture.view(), std::nullopt, 85, hint);
     ASSERT_TRUE(encoded.has_value()) << step.change;

@@ -11,14 +11,23 @@
 namespace sh {
 namespace {
 
-// Compresses every strip at the same time, into buffers kept for the calling thread's next
+// Compresses the strips at the same time, into buffers kept for the calling thread's next
 // capture, and joins them.
 std::expected<void, std::string> compress_strips(const ImageView& image, const JpegStrips& strips,
                                                  int quality, std::vector<std::uint8_t>& output) {
   thread_local CompressedStrips kept;
-  const std::vector<std::uint8_t> every_strip(strips.count, 1);
-  if (auto done = compress_changed_strips(image, strips, quality, every_strip, kept); !done) return done;
-  join_jpeg_strips(kept.header, kept.strips, output);
+  // The pool threads reach the calling thread's buffers through this reference, not by name.
+  CompressedStrips& compressed = kept;
+  compressed.strips.resize(strips.count);
+  std::vector<std::string> errors(strips.count);
+  parallel_rows(strips.count, [&](std::size_t strip) {
+    auto done = compress_strip_run(image, strips, quality, static_cast<std::uint32_t>(strip), 1, compressed);
+    if (!done) errors[strip] = std::move(done.error());
+  });
+  for (std::string& error : errors) {
+    if (!error.empty()) return std::unexpected(std::move(error));
+  }
+  join_jpeg_strips(compressed.header, compressed.strips, output);
   return {};
 }
 

@@ -26,6 +26,16 @@ std::size_t read16(std::span<const std::uint8_t> bytes, std::size_t at) {
   return std::size_t{bytes[at]} << 8 | bytes[at + 1];
 }
 
+// Copies `bytes` into `segment`. One that outgrows its buffer gets half as much again to spare, so
+// that a strip whose size changes from image to image soon stops asking for memory.
+void keep_segment(std::vector<std::uint8_t>& segment, std::span<const std::uint8_t> bytes) {
+  if (segment.capacity() < bytes.size()) {
+    segment.clear();
+    segment.reserve(bytes.size() + bytes.size() / 2);
+  }
+  segment.assign(bytes.begin(), bytes.end());
+}
+
 bool within_jpeg_limits(std::uint32_t width, std::uint32_t height) {
   return width != 0 && height != 0 && width <= kMaxDimension && height <= kMaxDimension;
 }
@@ -89,15 +99,14 @@ std::expected<void, std::string> split_at_restarts(std::span<const std::uint8_t>
     if (data[at + 1] >= kFirstRestart && data[at + 1] <= kLastRestart) {
       if (segment + 1 >= segments.size())
         return std::unexpected("JPEG strips with more restart markers than strips");
-      segments[segment++].assign(data.begin() + static_cast<std::ptrdiff_t>(start),
-                                 data.begin() + static_cast<std::ptrdiff_t>(at));
+      keep_segment(segments[segment++], data.subspan(start, at - start));
       start = at + 2;
     }
     at += 2;
   }
   if (segment + 1 != segments.size())
     return std::unexpected("JPEG strips with fewer restart markers than strips");
-  segments[segment].assign(data.begin() + static_cast<std::ptrdiff_t>(start), data.end());
+  keep_segment(segments[segment], data.subspan(start));
   return {};
 }
 

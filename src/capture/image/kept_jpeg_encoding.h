@@ -75,19 +75,20 @@ class KeptJpegEncoding {
     friend bool operator==(const Settings&, const Settings&) = default;
   };
 
-  // Marks the strips of `encoded` (limit_width's result for `image`) that `changed_rows` reach,
-  // every strip without them.
-  void mark_strips_to_hash(const ImageView& image, const ImageView& encoded, const JpegStrips& strips,
+  // Lists in to_hash_ the strips of `encoded` (limit_width's result for `image`) that
+  // `changed_rows` reach, every strip without them.
+  void list_strips_to_hash(const ImageView& image, const ImageView& encoded, const JpegStrips& strips,
                            std::optional<std::span<const RowRange>> changed_rows);
-  // Hashes the marked strips and leaves marked those that changed (all of them when nothing was
-  // `kept`).
-  void hash_marked_strips(const ImageView& encoded, const JpegStrips& strips, bool kept);
+  // Hashes the listed strips, notes in changed_ which changed (all of them when nothing was
+  // `kept`) and compresses those.
+  std::expected<void, std::string> hash_and_compress(const ImageView& encoded, const Settings& settings,
+                                                     bool kept);
 
   std::optional<Settings> settings_;
   CompressedStrips compressed_;
   std::vector<Hash128> hashes_;
-  // Per strip: first whether to hash it, then whether to compress it.
-  std::vector<std::uint8_t> marks_;
+  std::vector<std::uint32_t> to_hash_;
+  std::vector<std::uint8_t> changed_;  // per listed strip
   KeptEncodingUse last_use_;
 };
 

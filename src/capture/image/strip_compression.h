@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <expected>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -16,19 +15,18 @@ namespace sh {
 // next.
 struct CompressedStrips {
   std::vector<std::uint8_t> header;
-  std::vector<std::vector<std::uint8_t>> strips;
+  std::vector<std::vector<std::uint8_t>> strips;  // layout.count of them
 };
 
-// Compresses the strips of `image`, cut as `layout` says, whose entry in `changed` (one per
-// strip) is non-zero, into `compressed`, which holds layout.count strips afterwards; the others
-// are left as they are, so they must hold the bytes of the same pixels compressed alike.
-// `header` is written whenever a strip is compressed. Runs of changed strips are compressed in
-// pieces at the same time on the data-parallel pool, one libjpeg call per piece with a restart
-// marker after every strip, and cut at those markers. `quality` is 1 to 100. Fails with
-// libjpeg's own description; `compressed` then holds some strips of this image and some of the
-// last.
-std::expected<void, std::string> compress_changed_strips(const ImageView& image, const JpegStrips& layout,
-                                                         int quality, std::span<const std::uint8_t> changed,
-                                                         CompressedStrips& compressed);
+// Compresses the strips [first, first + count) of `image`, cut as `layout` says, with one
+// libjpeg call and a restart marker after every strip, into a buffer kept for the calling
+// thread, and cuts it at the markers into compressed.strips[first] onwards, which must exist;
+// the header too when `first` is 0 (the header of any run is the image's, its height set, and
+// every encode compresses strip 0 when its settings change). `quality` is 1 to 100. Runs of
+// different strips may be compressed into one CompressedStrips at the same time. Fails with
+// libjpeg's own description.
+std::expected<void, std::string> compress_strip_run(const ImageView& image, const JpegStrips& layout,
+                                                    int quality, std::uint32_t first, std::uint32_t count,
+                                                    CompressedStrips& compressed);
 
 }  // namespace sh

@@ -87,6 +87,7 @@ void encode_jpeg_alone(benchmark::State& state) {
     jpeg = std::move(encoded->jpeg);
     benchmark::DoNotOptimize(jpeg.data());
   }
+  state.counters["jpeg_bytes"] = double(jpeg.size());
 }
 
 // libjpeg-turbo by itself: the same pixels, quality and sampling, into a reused buffer.
@@ -241,11 +242,19 @@ BENCHMARK(frame_to_reply_body)
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(encode_jpeg_alone)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+// The encoders' CPU times are the whole process's, so that those of the parallel ones count the
+// pool's threads too.
+BENCHMARK(encode_jpeg_alone)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(libjpeg_encode_alone)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(capture_route)
     ->Args({1920, 1080})

@@ -36,6 +36,7 @@ ROWS = [
     ("reply_body_1080p_ms", "1920 x 1080 BGRA frame -> compact JSON reply body, q85"),
     ("reply_body_2160p_ms", "3840 x 2160 BGRA frame -> compact JSON reply body, q85"),
     ("our_encode_1080p_ms", "our encode_jpeg alone (strips at once), 1920 x 1080 q85"),
+    ("our_encode_2160p_ms", "our encode_jpeg alone (strips at once), 3840 x 2160 q85"),
     ("encode_alone_1080p_ms", "libjpeg-turbo encode alone, 1920 x 1080 q85 4:4:4"),
     ("encode_alone_2160p_ms", "libjpeg-turbo encode alone, 3840 x 2160 q85 4:4:4"),
     ("triangle_downscale_ms", "triangle downscale 3840 x 2160 -> 1600 x 900"),
@@ -47,14 +48,30 @@ ROWS = [
     ("route_2160p_ms", "GET /capture-screen, 3840 x 2160, request to last byte"),
     ("preview_2160p_ms", "one live preview of 3840 x 2160 -> stream message, 1280 q60"),
     ("preview_gdi_2160p_ms", "the same by GDI and the triangle filter (Pillow: one way)"),
+    ("kept_whole_1080p_ms", "kept encoding, 1920 x 1080, every strip changed"),
+    ("kept_still_1080p_ms", "kept encoding, 1920 x 1080, nothing changed"),
+    ("kept_band_1080p_ms", "kept encoding, 1920 x 1080, the moving band"),
+    ("kept_band_hint_1080p_ms", "kept encoding, 1920 x 1080, the moving band, rows hinted"),
+    ("kept_whole_2160p_ms", "kept encoding, 3840 x 2160, every strip changed"),
+    ("kept_still_2160p_ms", "kept encoding, 3840 x 2160, nothing changed"),
+    ("kept_band_2160p_ms", "kept encoding, 3840 x 2160, the moving band"),
+    ("kept_band_hint_2160p_ms", "kept encoding, 3840 x 2160, the moving band, rows hinted"),
+    ("block_row_calls_2160p_ms", "3840 x 2160 block rows on one thread, a libjpeg call each"),
+    ("block_rows_one_call_2160p_ms", "3840 x 2160 block rows on one thread, one call cut at markers"),
+    ("our_jpeg_bytes_2160p", "JPEG bytes, 3840 x 2160, encode_jpeg"),
+    ("kept_jpeg_bytes_2160p", "JPEG bytes, 3840 x 2160, kept encoding (restarts every 8 rows)"),
+    ("kept_whole_faults_2160p", "minor page faults per kept encode, 3840 x 2160, all changed"),
+    ("kept_band_faults_2160p", "minor page faults per kept encode, 3840 x 2160, moving band"),
+    ("kept_band_strips_2160p", "strips compressed per moving-band encode, 3840 x 2160 (of 270)"),
 ]
 
 BENCHMARKS = {
     "frame_to_reply_body/1920/1080/real_time": "reply_body_1080p_ms",
     "frame_to_reply_body/3840/2160/real_time": "reply_body_2160p_ms",
-    "encode_jpeg_alone/1920/1080/real_time": "our_encode_1080p_ms",
-    "libjpeg_encode_alone/1920/1080/real_time": "encode_alone_1080p_ms",
-    "libjpeg_encode_alone/3840/2160/real_time": "encode_alone_2160p_ms",
+    "encode_jpeg_alone/1920/1080/process_time/real_time": "our_encode_1080p_ms",
+    "encode_jpeg_alone/3840/2160/process_time/real_time": "our_encode_2160p_ms",
+    "libjpeg_encode_alone/1920/1080/process_time/real_time": "encode_alone_1080p_ms",
+    "libjpeg_encode_alone/3840/2160/process_time/real_time": "encode_alone_2160p_ms",
     "triangle_downscale/real_time": "triangle_downscale_ms",
     "base64_4mb/real_time": "base64_4mb_ms",
     "reply_write_4mb/real_time": "reply_write_4mb_ms",
@@ -63,6 +80,25 @@ BENCHMARKS = {
     "capture_route/3840/2160/real_time": "route_2160p_ms",
     "preview_capture/3840/2160/1/real_time": "preview_2160p_ms",
     "preview_capture/3840/2160/2/real_time": "preview_gdi_2160p_ms",
+    "kept_encoding/1920/1080/0/process_time/real_time": "kept_whole_1080p_ms",
+    "kept_encoding/1920/1080/1/process_time/real_time": "kept_still_1080p_ms",
+    "kept_encoding/1920/1080/2/process_time/real_time": "kept_band_1080p_ms",
+    "kept_encoding/1920/1080/3/process_time/real_time": "kept_band_hint_1080p_ms",
+    "kept_encoding/3840/2160/0/process_time/real_time": "kept_whole_2160p_ms",
+    "kept_encoding/3840/2160/1/process_time/real_time": "kept_still_2160p_ms",
+    "kept_encoding/3840/2160/2/process_time/real_time": "kept_band_2160p_ms",
+    "kept_encoding/3840/2160/3/process_time/real_time": "kept_band_hint_2160p_ms",
+    "block_rows_one_thread/3840/2160/0/process_time/real_time": "block_row_calls_2160p_ms",
+    "block_rows_one_thread/3840/2160/1/process_time/real_time": "block_rows_one_call_2160p_ms",
+}
+
+# Counters of some runs, as figures of their own.
+COUNTERS = {
+    "reply_body_1080p_ms": {"faults_per_capture": "faults_per_capture", "jpeg_bytes": "jpeg_bytes_1080p"},
+    "our_encode_2160p_ms": {"jpeg_bytes": "our_jpeg_bytes_2160p"},
+    "kept_whole_2160p_ms": {"jpeg_bytes": "kept_jpeg_bytes_2160p", "faults_per_encode": "kept_whole_faults_2160p"},
+    "kept_band_2160p_ms": {"faults_per_encode": "kept_band_faults_2160p",
+                           "strips_compressed": "kept_band_strips_2160p"},
 }
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -78,9 +114,10 @@ def read_ours(path):
             continue
         key = BENCHMARKS[name]
         figures[key] = run["real_time"] * UNIT_MS[run["time_unit"]]
-        if key == "reply_body_1080p_ms":
-            figures["faults_per_capture"] = run["faults_per_capture"]
-            figures["jpeg_bytes_1080p"] = run["jpeg_bytes"]
+        if "/process_time/" in name:
+            figures[key.replace("_ms", "_cpu_ms")] = run["cpu_time"] * UNIT_MS[run["time_unit"]]
+        for counter, figure in COUNTERS.get(key, {}).items():
+            figures[figure] = run[counter]
     return figures
 
 
@@ -105,6 +142,28 @@ RATIOS = {
 EXTRA_RATIOS = {
     "reply_vs_our_encode": lambda ours, pillow: ours["reply_body_1080p_ms"] / ours["our_encode_1080p_ms"],
     "preview_gdi_vs_pillow": lambda ours, pillow: ours["preview_gdi_2160p_ms"] / pillow["preview_2160p_ms"],
+    # The kept encoding beside a single-thread libjpeg-turbo encode of the same picture and beside
+    # our parallel encode_jpeg, time and size (a restart marker after every block row).
+    "kept_whole_vs_encode_2160p": lambda ours, pillow: ours["kept_whole_2160p_ms"] / ours["encode_alone_2160p_ms"],
+    "kept_whole_vs_our_encode_2160p":
+        lambda ours, pillow: ours["kept_whole_2160p_ms"] / ours["our_encode_2160p_ms"],
+    "kept_bytes_vs_our_bytes_2160p":
+        lambda ours, pillow: ours["kept_jpeg_bytes_2160p"] / ours["our_jpeg_bytes_2160p"],
+    "kept_still_vs_encode_1080p": lambda ours, pillow: ours["kept_still_1080p_ms"] / ours["encode_alone_1080p_ms"],
+    "kept_still_vs_encode_2160p": lambda ours, pillow: ours["kept_still_2160p_ms"] / ours["encode_alone_2160p_ms"],
+    "kept_band_vs_encode_1080p": lambda ours, pillow: ours["kept_band_1080p_ms"] / ours["encode_alone_1080p_ms"],
+    "kept_band_vs_encode_2160p": lambda ours, pillow: ours["kept_band_2160p_ms"] / ours["encode_alone_2160p_ms"],
+    "kept_band_hint_vs_encode_2160p":
+        lambda ours, pillow: ours["kept_band_hint_2160p_ms"] / ours["encode_alone_2160p_ms"],
+    # The same in CPU time of all threads: what the work costs, whatever the machine's load.
+    "kept_whole_vs_our_encode_cpu_2160p":
+        lambda ours, pillow: ours["kept_whole_2160p_cpu_ms"] / ours["our_encode_2160p_cpu_ms"],
+    "kept_still_vs_encode_cpu_2160p":
+        lambda ours, pillow: ours["kept_still_2160p_cpu_ms"] / ours["encode_alone_2160p_cpu_ms"],
+    "kept_band_vs_encode_cpu_2160p":
+        lambda ours, pillow: ours["kept_band_2160p_cpu_ms"] / ours["encode_alone_2160p_cpu_ms"],
+    "block_row_calls_vs_one_call":
+        lambda ours, pillow: ours["block_row_calls_2160p_ms"] / ours["block_rows_one_call_2160p_ms"],
 }
 
 
@@ -138,12 +197,12 @@ def print_table(ours, pillow, figures, extras, round_count):
     print(f"{'median time in ms per run, ' + str(round_count) + ' rounds':<58}{'ours':>10}{'Pillow':>10}")
     for key, label in ROWS:
         print(f"  {label:<56}{number(ours.get(key)):>10}{number(pillow.get(key)):>10}")
-    print(f"\n{'ratio (median of the rounds)':<34}{'value':>10}{'target':>12}  met")
+    print(f"\n{'ratio (median of the rounds)':<38}{'value':>10}{'target':>12}  met")
     for name, value in figures.items():
         relation, limit = TARGETS[name]
-        print(f"  {name:<32}{value:>10.3f}{relation + ' ' + str(limit):>12}  {'yes' if met(name, value) else 'NO'}")
+        print(f"  {name:<36}{value:>10.3f}{relation + ' ' + str(limit):>12}  {'yes' if met(name, value) else 'NO'}")
     for name, value in extras.items():
-        print(f"  {name:<32}{value:>10.3f}")
+        print(f"  {name:<36}{value:>10.3f}")
 
 
 def print_load(load):

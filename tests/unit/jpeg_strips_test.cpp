@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
-#include <jpeglib.h>
-
 #include "capture/image/libjpeg_compress.h"
+#include "capture_image_checks.h"
 
 namespace sh {
 namespace {
@@ -34,35 +30,20 @@ TEST(PlanJpegStrips, CutsLargeImagesIntoAboutTwoStripsPerThread) {
   }
 }
 
-// One libjpeg compression of the whole image with the given restart interval.
-std::vector<std::uint8_t> compress_with_restarts(const std::vector<std::uint8_t>& bgrx, std::uint32_t width,
-                                                 std::uint32_t height, int quality,
-                                                 unsigned restart_interval) {
-  jpeg_compress_struct codec{};
-  jpeg_error_mgr errors{};
-  codec.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&codec);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&codec, &buffer, &size);
-  codec.image_width = width;
-  codec.image_height = height;
-  codec.input_components = 4;
-  codec.in_color_space = JCS_EXT_BGRX;
-  jpeg_set_defaults(&codec);
-  jpeg_set_quality(&codec, quality, TRUE);
-  for (int c = 0; c < 3; ++c) codec.comp_info[c].h_samp_factor = codec.comp_info[c].v_samp_factor = 1;
-  codec.restart_interval = restart_interval;
-  jpeg_start_compress(&codec, TRUE);
-  while (codec.next_scanline < height) {
-    JSAMPROW row = const_cast<JSAMPROW>(bgrx.data() + std::size_t{codec.next_scanline} * width * 4);
-    jpeg_write_scanlines(&codec, &row, 1);
+TEST(PlanBlockRowStrips, CutsEveryImageAJpegCanHoldIntoBlockRows) {
+  struct Case {
+    std::uint32_t width, height;
+    JpegStrips expected;
+  };
+  const Case cases[] = {
+      {3840, 2160, {8, 270, 480}}, {333, 203, {8, 26, 42}},
+      {1, 1, {8, 1, 1}},           {65500, 65500, {8, 8188, 8188}},
+      {65501, 16, {16, 1, 0}},     {16, 65501, {65501, 1, 0}},
+      {0, 16, {16, 1, 0}},         {16, 0, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plan_block_row_strips(c.width, c.height), c.expected) << c.width << "x" << c.height;
   }
-  jpeg_finish_compress(&codec);
-  jpeg_destroy_compress(&codec);
-  std::vector<std::uint8_t> jpeg(buffer, buffer + size);
-  std::free(buffer);
-  return jpeg;
 }
 
 std::vector<std::uint8_t> busy_bgrx(std::uint32_t width, std::uint32_t height) {
@@ -75,36 +56,66 @@ std::vector<std::uint8_t> busy_bgrx(std::uint32_t width, std::uint32_t height) {
   return pixels;
 }
 
+// Compresses strips [first, first + count) of `layout` in one call and cuts it into `strips`;
+// the header of the image when `header` is given.
+void compress_piece(const std::vector<std::uint8_t>& bgrx, std::uint32_t width, std::uint32_t height,
+                    const JpegStrips& layout, std::uint32_t first, std::uint32_t count,
+                    std::vector<std::vector<std::uint8_t>>& strips, std::vector<std::uint8_t>* header) {
+  const std::uint32_t first_row = first * layout.rows;
+  const ImageView rows{bgrx.data() + std::size_t{first_row} * width * 4, width,
+                       std::min(count * layout.rows, height - first_row), PixelLayout::bgrx};
+  std::vector<std::uint8_t> piece;
+  ASSERT_TRUE(compress_jpeg(rows, 85, piece, layout.restart_interval).has_value());
+  const auto parts = jpeg_parts(piece);
+  ASSERT_TRUE(parts.has_value()) << parts.error();
+  if (header != nullptr) write_image_header(*parts, height, *header);
+  ASSERT_TRUE(split_at_restarts(parts->data, std::span(strips).subspan(first, count)).has_value());
+}
+
 TEST(JoinJpegStrips, GivesTheBytesOfOneCompressionWithThatRestartInterval) {
   struct Case {
     std::uint32_t width, height;
-    std::size_t threads;
+    JpegStrips layout;
+    std::uint32_t strips_per_piece;
   };
-  // Widths that do and do not fill whole blocks; a short last strip; more than 8 strips.
-  for (const Case c : {Case{333, 301, 2}, Case{640, 480, 2}, Case{97, 1200, 8}}) {
-    const JpegStrips strips = plan_jpeg_strips(c.width, c.height, c.threads);
-    ASSERT_GT(strips.count, 1u);
+  // Widths that do and do not fill whole blocks; a short last strip; more than 8 strips; strips
+  // compressed one by one and several in one call.
+  const Case cases[] = {
+      {333, 301, plan_jpeg_strips(333, 301, 2), 1},   {640, 480, plan_jpeg_strips(640, 480, 2), 1},
+      {97, 1200, plan_jpeg_strips(97, 1200, 8), 1},   {333, 301, plan_block_row_strips(333, 301), 1},
+      {333, 301, plan_block_row_strips(333, 301), 5}, {97, 100, plan_block_row_strips(97, 100), 13},
+  };
+  for (const Case& c : cases) {
+    ASSERT_GT(c.layout.count, 1u);
     const auto bgrx = busy_bgrx(c.width, c.height);
-    std::vector<std::vector<std::uint8_t>> parts(strips.count);
-    for (std::uint32_t s = 0; s < strips.count; ++s) {
-      const std::uint32_t first = s * strips.rows;
-      const ImageView rows{bgrx.data() + std::size_t{first} * c.width * 4, c.width,
-                           std::min(strips.rows, c.height - first), PixelLayout::bgrx};
-      ASSERT_TRUE(compress_jpeg(rows, 85, parts[s]).has_value());
+    std::vector<std::vector<std::uint8_t>> strips(c.layout.count);
+    std::vector<std::uint8_t> header;
+    for (std::uint32_t first = 0; first < c.layout.count; first += c.strips_per_piece) {
+      compress_piece(bgrx, c.width, c.height, c.layout, first,
+                     std::min(c.strips_per_piece, c.layout.count - first), strips,
+                     first == 0 ? &header : nullptr);
     }
     std::vector<std::uint8_t> joined;
-    ASSERT_TRUE(join_jpeg_strips(parts, c.height, strips.restart_interval, joined).has_value());
-    EXPECT_EQ(joined, compress_with_restarts(bgrx, c.width, c.height, 85, strips.restart_interval))
-        << c.width << "x" << c.height;
+    join_jpeg_strips(header, strips, joined);
+    EXPECT_TRUE(joined ==
+                testing::compress_with_restarts(bgrx, c.width, c.height, 85, c.layout.restart_interval))
+        << c.width << "x" << c.height << " in strips of " << c.layout.rows << " rows";
   }
 }
 
-TEST(JoinJpegStrips, RefusesAStripThatIsNotAJpeg) {
-  const std::vector<std::vector<std::uint8_t>> parts = {{0xff, 0xd8, 0xff, 0xd9}};
-  std::vector<std::uint8_t> joined;
-  const auto done = join_jpeg_strips(parts, 16, 4, joined);
-  ASSERT_FALSE(done.has_value());
-  EXPECT_EQ(done.error(), "JPEG strip without a baseline frame and scan");
+TEST(JoinJpegStrips, RefusesWhatIsNotAStripOfItsLayout) {
+  const std::vector<std::uint8_t> not_a_jpeg = {0xff, 0xd8, 0xff, 0xd9};
+  EXPECT_EQ(jpeg_parts(not_a_jpeg).error(), "JPEG strip without a baseline frame and scan");
+
+  const auto bgrx = busy_bgrx(64, 24);
+  std::vector<std::uint8_t> three_strips;
+  ASSERT_TRUE(compress_jpeg({bgrx.data(), 64, 24, PixelLayout::bgrx}, 85, three_strips, 8).has_value());
+  const auto parts = jpeg_parts(three_strips);
+  ASSERT_TRUE(parts.has_value());
+  std::vector<std::vector<std::uint8_t>> two(2), four(4);
+  EXPECT_EQ(split_at_restarts(parts->data, two).error(), "JPEG strips with more restart markers than strips");
+  EXPECT_EQ(split_at_restarts(parts->data, four).error(),
+            "JPEG strips with fewer restart markers than strips");
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace sh {
@@ -24,6 +27,32 @@ TEST(ParallelRows, VisitsEveryRowOnceBeforeReturning) {
   for (const Case c : {Case{0, 1}, Case{1, 1}, Case{7, 1}, Case{1000, 1}, Case{1000, 64}, Case{5, 100}}) {
     EXPECT_EQ(visits(c.rows, c.min_rows_per_task), std::vector<int>(c.rows, 1))
         << c.rows << " " << c.min_rows_per_task;
+  }
+}
+
+TEST(ParallelRowRanges, CoversTheRowsWithRangesOfAtLeastTheMinimumButTheLast) {
+  struct Case {
+    std::size_t rows, min_rows_per_task;
+  };
+  for (const Case c : {Case{1, 1}, Case{270, 1}, Case{270, 2}, Case{14, 2}, Case{1000, 64}, Case{5, 100}}) {
+    std::mutex mutex;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    parallel_row_ranges(
+        c.rows,
+        [&](std::size_t first, std::size_t last) {
+          std::lock_guard lock(mutex);
+          ranges.emplace_back(first, last);
+        },
+        c.min_rows_per_task);
+    std::ranges::sort(ranges);
+    std::size_t next = 0;
+    for (const auto& [first, last] : ranges) {
+      EXPECT_EQ(first, next) << c.rows << " " << c.min_rows_per_task;
+      EXPECT_TRUE(last - first >= c.min_rows_per_task || last == c.rows)
+          << c.rows << ": " << first << "-" << last;
+      next = last;
+    }
+    EXPECT_EQ(next, c.rows);
   }
 }
 

@@ -88,6 +88,46 @@ TEST(TriangleResize, CopiesAnImageOfTheSameSize) {
   EXPECT_EQ(resized(rgb, 13, 7, 3, 13, 7), rgb);
 }
 
+TEST(TriangleTargetRows, NamesEveryTargetRowThatAChangedSourceRowReaches) {
+  struct Case {
+    std::uint32_t width, height, target_width, target_height;
+  };
+  // Shrinking by factors that are and are not whole numbers; only the width shrinking.
+  for (const Case c : {Case{10, 400, 3, 125}, Case{10, 517, 4, 214}, Case{10, 37, 4, 37}}) {
+    const std::vector<std::uint8_t> rgb = pattern_rgb(c.width, c.height);
+    const auto before = resized(rgb, c.width, c.height, 3, c.target_width, c.target_height);
+    const std::size_t row_bytes = std::size_t{c.target_width} * 3;
+    for (std::uint32_t row = 0; row < c.height; ++row) {
+      std::vector<std::uint8_t> changed = rgb;
+      for (std::size_t i = 0; i < std::size_t{c.width} * 3; ++i) changed[row * c.width * 3 + i] ^= 0x80;
+      const auto after = resized(changed, c.width, c.height, 3, c.target_width, c.target_height);
+      const RowRange source[] = {{row, row + 1}};
+      const std::vector<RowRange> reached = triangle_target_rows(c.height, c.target_height, source);
+      ASSERT_EQ(reached.size(), 1u) << row;
+      std::uint32_t differing = 0;
+      for (std::uint32_t y = 0; y < c.target_height; ++y) {
+        if (std::equal(before.begin() + y * row_bytes, before.begin() + (y + 1) * row_bytes,
+                       after.begin() + y * row_bytes))
+          continue;
+        ++differing;
+        ASSERT_TRUE(reached[0].first <= y && y < reached[0].end)
+            << c.height << ": row " << row << " reaches " << y;
+      }
+      EXPECT_LE(reached[0].end - reached[0].first, differing + 2) << c.height << ": row " << row;
+    }
+  }
+}
+
+TEST(TriangleTargetRows, LeavesOutRangesThatReachNoTargetRow) {
+  const RowRange source[] = {{10, 10}, {30, 40}, {400, 500}, {0, 1}};
+  const std::vector<RowRange> reached = triangle_target_rows(400, 100, source);
+  ASSERT_EQ(reached.size(), 2u);
+  EXPECT_LE(reached[0].first, 7u);
+  EXPECT_GE(reached[0].end, 10u);
+  EXPECT_EQ(reached[1].first, 0u);
+  EXPECT_EQ(triangle_target_rows(37, 37, source), (std::vector<RowRange>{{30, 37}, {0, 1}}));
+}
+
 TEST(TriangleResize, TurnsAnEmptySourceIntoBlack) {
   EXPECT_EQ(resized({}, 8, 0, 4, 3, 1), std::vector<std::uint8_t>(12, 0));
 }

@@ -1,59 +1,34 @@
 #include "capture/image/jpeg_encoder.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
+#include <vector>
 
 #include "capture/image/jpeg_strips.h"
 #include "capture/image/libjpeg_compress.h"
-#include "capture/image/triangle_resize.h"
+#include "capture/image/strip_compression.h"
+#include "capture/image/width_limit.h"
 #include "common/parallel_rows.h"
 
 namespace sh {
 namespace {
 
-std::uint32_t scaled_height(std::uint32_t height, std::uint32_t width, std::int32_t target_width) {
-  const double scaled = std::round(static_cast<double>(height) * (static_cast<double>(target_width) / width));
-  const double clamped =
-      std::clamp(scaled, 0.0, static_cast<double>(std::numeric_limits<std::uint32_t>::max()));
-  return std::max<std::uint32_t>(static_cast<std::uint32_t>(clamped), 1);
-}
-
-// The image shrunk to `max_width` when it is wider, in a buffer kept for the calling thread's
-// next capture; the image itself otherwise.
-ImageView limit_width(const ImageView& image, std::optional<std::uint32_t> max_width) {
-  if (!max_width) return image;
-  const std::int32_t limit = std::max(static_cast<std::int32_t>(*max_width), 1);
-  if (image.width <= static_cast<std::uint32_t>(limit)) return image;
-  const auto width = static_cast<std::uint32_t>(limit);
-  const std::uint32_t height = scaled_height(image.height, image.width, limit);
-  const std::size_t channels = image.layout == PixelLayout::rgb ? 3 : 4;
-  thread_local std::vector<std::uint8_t> resized;
-  resized.resize(std::size_t{width} * height * channels);
-  resize_triangle({image.pixels, image.width, image.height, channels}, resized.data(), width, height);
-  return {resized.data(), width, height, image.layout};
-}
-
-// Compresses the strips at the same time, each into a buffer kept for the calling thread's next
+// Compresses the strips at the same time, into buffers kept for the calling thread's next
 // capture, and joins them.
 std::expected<void, std::string> compress_strips(const ImageView& image, const JpegStrips& strips,
                                                  int quality, std::vector<std::uint8_t>& output) {
-  thread_local std::vector<std::vector<std::uint8_t>> kept_jpegs;
+  thread_local CompressedStrips kept;
   // The pool threads reach the calling thread's buffers through this reference, not by name.
-  std::vector<std::vector<std::uint8_t>>& strip_jpegs = kept_jpegs;
-  strip_jpegs.resize(strips.count);
+  CompressedStrips& compressed = kept;
+  compressed.strips.resize(strips.count);
   std::vector<std::string> errors(strips.count);
-  const std::size_t row_bytes = std::size_t{image.width} * (image.layout == PixelLayout::rgb ? 3 : 4);
   parallel_rows(strips.count, [&](std::size_t strip) {
-    const std::uint32_t first_row = static_cast<std::uint32_t>(strip) * strips.rows;
-    const ImageView rows{image.pixels + first_row * row_bytes, image.width,
-                         std::min(strips.rows, image.height - first_row), image.layout};
-    if (auto done = compress_jpeg(rows, quality, strip_jpegs[strip]); !done) errors[strip] = done.error();
+    auto done = compress_strip_run(image, strips, quality, static_cast<std::uint32_t>(strip), 1, compressed);
+    if (!done) errors[strip] = std::move(done.error());
   });
-  for (const std::string& error : errors) {
-    if (!error.empty()) return std::unexpected(error);
+  for (std::string& error : errors) {
+    if (!error.empty()) return std::unexpected(std::move(error));
   }
-  return join_jpeg_strips(strip_jpegs, image.height, strips.restart_interval, output);
+  join_jpeg_strips(compressed.header, compressed.strips, output);
+  return {};
 }
 
 }  // namespace
@@ -63,11 +38,11 @@ std::expected<EncodedCapture, std::string> encode_jpeg(const ImageView& image,
                                                        std::uint8_t quality,
                                                        std::vector<std::uint8_t> reused_output) {
   const ImageView encoded = limit_width(image, max_width);
-  const int libjpeg_quality = std::clamp<int>(quality, 1, 100);
+  const int clamped_quality = libjpeg_quality(quality);
   EncodedCapture capture{std::move(reused_output), encoded.width, encoded.height};
   const JpegStrips strips = plan_jpeg_strips(encoded.width, encoded.height, parallel_thread_count());
-  const auto done = strips.count == 1 ? compress_jpeg(encoded, libjpeg_quality, capture.jpeg)
-                                      : compress_strips(encoded, strips, libjpeg_quality, capture.jpeg);
+  const auto done = strips.count == 1 ? compress_jpeg(encoded, clamped_quality, capture.jpeg)
+                                      : compress_strips(encoded, strips, clamped_quality, capture.jpeg);
   if (!done) return std::unexpected(done.error());
   return capture;
 }

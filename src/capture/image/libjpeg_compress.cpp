@@ -45,8 +45,9 @@ void start_writing(j_compress_ptr codec) {
   VectorDestination& destination = destination_of(codec);
   std::vector<std::uint8_t>& bytes = *destination.bytes;
   bool grown = true;
+  // Only the first guess is cleared, not the whole of a buffer kept from a larger image.
   try {
-    bytes.resize(std::max(bytes.capacity(), destination.initial_size));
+    bytes.resize(destination.initial_size);
   } catch (const std::bad_alloc&) {
     grown = false;
   }
@@ -102,7 +103,8 @@ struct Compression {
 
 // Runs libjpeg from creation to the last marker; false when it failed (errors.message says why).
 // Holds no object with a destructor, since a libjpeg error leaves it by longjmp.
-bool compress_image(Compression& compression, const ImageView& image, int quality) {
+bool compress_image(Compression& compression, const ImageView& image, int quality,
+                    std::uint16_t restart_interval) {
   jpeg_compress_struct& codec = compression.codec;
   if (setjmp(compression.errors.jump) != 0) return false;
   jpeg_create_compress(&codec);
@@ -118,6 +120,7 @@ bool compress_image(Compression& compression, const ImageView& image, int qualit
     codec.comp_info[component].h_samp_factor = 1;
     codec.comp_info[component].v_samp_factor = 1;
   }
+  codec.restart_interval = restart_interval;
   jpeg_start_compress(&codec, TRUE);
   const std::size_t row_bytes = std::size_t{image.width} * static_cast<std::size_t>(codec.input_components);
   constexpr JDIMENSION kRowsPerCall = 32;
@@ -135,12 +138,17 @@ bool compress_image(Compression& compression, const ImageView& image, int qualit
 
 }  // namespace
 
+int libjpeg_quality(std::uint8_t quality) {
+  return std::clamp<int>(quality, 1, 100);
+}
+
 std::expected<void, std::string> compress_jpeg(const ImageView& image, int quality,
-                                               std::vector<std::uint8_t>& output) {
+                                               std::vector<std::uint8_t>& output,
+                                               std::uint16_t restart_interval) {
   output.clear();
   // Half a byte per pixel holds most screens at usual qualities; the buffer doubles when not.
   Compression compression(output, std::size_t{image.width} * image.height / 2 + 4096);
-  if (!compress_image(compression, image, quality))
+  if (!compress_image(compression, image, quality, restart_interval))
     return std::unexpected(std::string(compression.errors.message));
   return {};
 }

@@ -90,4 +90,31 @@ void resize_triangle(const PixelRows& source, std::uint8_t* target, std::uint32_
   });
 }
 
+std::vector<RowRange> triangle_target_rows(std::uint32_t source_height, std::uint32_t target_height,
+                                           std::span<const RowRange> source_rows) {
+  std::vector<RowRange> target_rows;
+  if (source_height == target_height) {
+    // Only the rows are filtered, each into the target row of its own number.
+    for (const RowRange& rows : source_rows) {
+      if (rows.first < std::min(rows.end, target_height))
+        target_rows.push_back({rows.first, std::min(rows.end, target_height)});
+    }
+    return target_rows;
+  }
+  // Target row y reads the source rows [first[y], first[y] + window); first never decreases.
+  const FilterTaps taps = triangle::triangle_taps(source_height, target_height);
+  for (const RowRange& rows : source_rows) {
+    if (rows.first >= rows.end) continue;
+    const auto begin = std::ranges::partition_point(
+        taps.first, [&](std::uint32_t first) { return first + taps.window <= rows.first; });
+    const auto end =
+        std::ranges::partition_point(taps.first, [&](std::uint32_t first) { return first < rows.end; });
+    if (begin < end) {
+      target_rows.push_back({static_cast<std::uint32_t>(begin - taps.first.begin()),
+                             static_cast<std::uint32_t>(end - taps.first.begin())});
+    }
+  }
+  return target_rows;
+}
+
 }  // namespace sh

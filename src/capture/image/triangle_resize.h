@@ -2,6 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
+
+#include "capture/image/row_range.h"
 
 namespace sh {
 
@@ -21,5 +25,11 @@ struct PixelRows {
 // Target sizes must be at least 1; a source dimension of zero yields black output.
 void resize_triangle(const PixelRows& source, std::uint8_t* target, std::uint32_t target_width,
                      std::uint32_t target_height);
+
+// The rows of resize_triangle's target, from `source_height` to `target_height` rows (of any
+// widths), that read any of the source rows in `source_rows`: where a change of those rows can
+// show in the target. In order of `source_rows`; ranges that reach no target row are left out.
+std::vector<RowRange> triangle_target_rows(std::uint32_t source_height, std::uint32_t target_height,
+                                           std::span<const RowRange> source_rows);
 
 }  // namespace sh

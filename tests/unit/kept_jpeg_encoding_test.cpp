@@ -1,0 +1,238 @@
+#include "capture/image/kept_jpeg_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string_view>
+
+#include "capture/image/bgra_frame.h"
+#include "capture/image/triangle_resize.h"
+#include "capture_image_checks.h"
+
+namespace sh {
+namespace {
+
+// A BGRX picture whose every strip differs from the others, drawn from `seed`.
+struct Picture {
+  std::vector<std::uint8_t> pixels;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+
+  Picture(std::uint32_t w, std::uint32_t h, std::uint32_t seed = 1)
+      : pixels(std::size_t{w} * h * 4), width(w), height(h) {
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      pixels[i] = static_cast<std::uint8_t>(i / 4 % w + i / 4 / w * 3 + (seed >> 29));
+    }
+  }
+  ImageView view() const { return {pixels.data(), width, height, PixelLayout::bgrx}; }
+  void paint(std::uint32_t x, std::uint32_t y, std::uint8_t value) {
+    for (std::size_t c = 0; c < 3; ++c) pixels[(std::size_t{y} * width + x) * 4 + c] = value;
+  }
+  void paint_rows(RowRange rows, std::uint8_t value) {
+    for (std::uint32_t y = rows.first; y < rows.end; ++y) {
+      for (std::uint32_t x = 0; x < width; ++x) paint(x, y, value);
+    }
+  }
+};
+
+// One libjpeg compression of `image` with a restart marker after every block row.
+std::vector<std::uint8_t> full_encode(const std::vector<std::uint8_t>& bgrx, std::uint32_t width,
+                                      std::uint32_t height, int quality) {
+  return testing::compress_with_restarts(bgrx, width, height, quality, (width + 7) / 8);
+}
+
+TEST(KeptJpegEncoding, GivesTheBytesOfAFullEncodeAndCompressesOnlyTheStripsThatChanged) {
+  struct Step {
+    std::string_view change;
+    std::function<void(Picture&)> apply;
+    std::uint8_t quality;
+    std::uint32_t compressed;
+  };
+  // 333 x 203: blocks that do not fill the width, 26 strips, the last of 3 rows.
+  const Step steps[] = {
+      {"the first image", [](Picture&) {}, 85, 26},
+      {"nothing", [](Picture&) {}, 85, 0},
+      {"one pixel in the first row", [](Picture& p) { p.paint(0, 0, 7); }, 85, 1},
+      {"one pixel at the end of the last row", [](Picture& p) { p.paint(332, 202, 7); }, 85, 1},
+      {"a band across a strip boundary",
+       [](Picture& p) {
+         p.paint_rows({14, 18}, 200);
+       },
+       85, 2},
+      {"the whole frame", [](Picture& p) { p = Picture(333, 203, 2); }, 85, 26},
+      {"the quality", [](Picture&) {}, 60, 26},
+      {"nothing at the new quality", [](Picture&) {}, 60, 0},
+      {"the size", [](Picture& p) { p = Picture(333, 211, 2); }, 60, 27},
+  };
+  Picture picture(333, 203);
+  KeptJpegEncoding kept;
+  for (const Step& step : steps) {
+    step.apply(picture);
+    const auto encoded = kept.encode(picture.view(), std::nullopt, step.quality);
+    ASSERT_TRUE(encoded.has_value()) << step.change << ": " << encoded.error();
+    EXPECT_TRUE(encoded->jpeg == full_encode(picture.pixels, picture.width, picture.height, step.quality))
+        << step.change;
+    EXPECT_EQ(kept.last_use().compressed, step.compressed) << step.change;
+    EXPECT_EQ(kept.last_use().hashed, kept.last_use().strips) << step.change;
+  }
+}
+
+TEST(KeptJpegEncoding, DecodesToThePixelsOfEncodeJpeg) {
+  const Picture picture(640, 480);
+  const auto whole = encode_jpeg(picture.view(), std::nullopt, 85);
+  KeptJpegEncoding kept;
+  const auto stripped = kept.encode(picture.view(), std::nullopt, 85);
+  ASSERT_TRUE(whole.has_value() && stripped.has_value());
+  EXPECT_TRUE(testing::decode_jpeg(stripped->jpeg).rgb == testing::decode_jpeg(whole->jpeg).rgb);
+}
+
+TEST(KeptJpegEncoding, StartsAgainForAnotherPixelLayoutOfTheSamePixels) {
+  const Picture picture(101, 40);
+  KeptJpegEncoding kept;
+  ASSERT_TRUE(kept.encode(picture.view(), std::nullopt, 85).has_value());
+  const RgbImage rgb = *make_rgb_image(picture.width, picture.height, bgra_to_rgb(picture.pixels));
+  const auto encoded = kept.encode(rgb.view(), std::nullopt, 85);
+  ASSERT_TRUE(encoded.has_value());
+  EXPECT_EQ(kept.last_use().compressed, 5u);
+  EXPECT_TRUE(encoded->jpeg == full_encode(picture.pixels, picture.width, picture.height, 85));
+}
+
+// The rows of `before` and `after` (width x height x 4 bytes) that differ.
+std::vector<std::uint32_t> rows_that_differ(const std::vector<std::uint8_t>& before,
+                                            const std::vector<std::uint8_t>& after, std::uint32_t width) {
+  std::vector<std::uint32_t> rows;
+  const std::size_t row_bytes = std::size_t{width} * 4;
+  for (std::size_t y = 0; y * row_bytes < before.size(); ++y) {
+    if (!std::equal(before.begin() + y * row_bytes, before.begin() + (y + 1) * row_bytes,
+                    after.begin() + y * row_bytes))
+      rows.push_back(static_cast<std::uint32_t>(y));
+  }
+  return rows;
+}
+
+std::vector<std::uint8_t> shrunk(const Picture& picture, std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> target(std::size_t{width} * height * 4);
+  resize_triangle({picture.pixels.data(), picture.width, picture.height, 4}, target.data(), width, height);
+  return target;
+}
+
+TEST(KeptJpegEncoding, HashesTheRowsTheEncoderCompressesAfterItsOwnShrinking) {
+  // 640 x 400 shrunk to 200 x 125: find a source row whose change reaches encoded rows on both
+  // sides of the first strip boundary.
+  const Picture picture(640, 400);
+  const std::vector<std::uint8_t> before = shrunk(picture, 200, 125);
+  std::uint32_t row = 0;
+  for (; row < 40; ++row) {
+    Picture changed = picture;
+    changed.paint(123, row, 255);
+    if (rows_that_differ(before, shrunk(changed, 200, 125), 200) == std::vector<std::uint32_t>{7, 8}) break;
+  }
+  ASSERT_LT(row, 40u) << "no source row reaches exactly rows 7 and 8";
+  for (const bool hinted : {false, true}) {
+    Picture current = picture;
+    KeptJpegEncoding kept;
+    ASSERT_TRUE(kept.encode(current.view(), 200, 85).has_value());
+    current.paint(123, row, 255);
+    const RowRange hint[] = {{row, row + 1}};
+    const auto encoded = kept.encode(current.view(), 200, 85,
+                                     hinted ? std::optional(std::span<const RowRange>(hint)) : std::nullopt);
+    ASSERT_TRUE(encoded.has_value());
+    EXPECT_EQ(encoded->encoded_height, 125u);
+    EXPECT_TRUE(encoded->jpeg == full_encode(shrunk(current, 200, 125), 200, 125, 85)) << hinted;
+    EXPECT_EQ(kept.last_use().compressed, 2u) << hinted;
+    EXPECT_EQ(kept.last_use().hashed, hinted ? 2u : 16u);
+  }
+}
+
+TEST(KeptJpegEncoding, FollowsAFrameScaledBeforeTheEncoderWhoseRowsMove) {
+  struct Step {
+    std::string_view change;
+    std::uint32_t source_height;
+    std::optional<std::uint32_t> painted_row;  // in the source
+    std::uint32_t compressed;
+  };
+  // 640 x 400 to 320 x 200 takes the even rows and columns; from 640 x 420 row y is row 2.1 y,
+  // so that from the 10th on each row shows another source row than before.
+  const Step steps[] = {
+      {"the first frame", 400, std::nullopt, 25},
+      {"a row the scaling drops", 400, 33, 0},
+      {"a row the scaling takes", 400, 34, 1},
+      {"a taller source, its rows moved", 420, std::nullopt, 24},
+  };
+  KeptJpegEncoding kept;
+  Picture source(640, 400);
+  for (const Step& step : steps) {
+    if (source.height != step.source_height) source = Picture(640, step.source_height);
+    if (step.painted_row) source.paint(6, *step.painted_row, 0);
+    const auto frame = resize_bgra_nearest(source.pixels, 640, source.height, "", 320, 200, "frame");
+    ASSERT_TRUE(frame.has_value());
+    const auto encoded = kept.encode({frame->pixels.data(), 320, 200, PixelLayout::bgrx}, std::nullopt, 85);
+    ASSERT_TRUE(encoded.has_value());
+    EXPECT_TRUE(encoded->jpeg == full_encode(frame->pixels, 320, 200, 85)) << step.change;
+    EXPECT_EQ(kept.last_use().compressed, step.compressed) << step.change;
+  }
+}
+
+TEST(KeptJpegEncoding, HashesOnlyTheStripsOfTheRowsAHintNames) {
+  using Rows = std::vector<RowRange>;
+  struct Step {
+    std::string_view change;
+    Rows painted;
+    std::optional<Rows> hint;
+    std::uint32_t hashed, compressed;
+    bool stale = false;  // the strip of the painted rows keeps its earlier bytes
+  };
+  const Step steps[] = {
+      {"nothing kept: the hint is not used", {}, Rows{}, 26, 26},
+      {"nothing, and nothing hinted", {}, Rows{}, 0, 0},
+      {"one row, hinted", {{20, 21}}, Rows{{20, 21}}, 1, 1},
+      {"one row in three hinted strips", {{30, 31}}, Rows{{16, 40}}, 3, 1},
+      {"hinted rows past the end", {{200, 203}}, Rows{{190, 5000}}, 3, 1},
+      {"two hinted rows, one changed", {{60, 61}}, Rows{{60, 61}, {150, 151}}, 2, 1},
+      {"two hinted rows apart, both changed", {{60, 61}, {150, 151}}, Rows{{150, 151}, {60, 61}}, 2, 2},
+      {"a change the hint leaves out", {{100, 101}}, Rows{{0, 1}}, 1, 0, true},
+      {"no hint: the change is found", {}, std::nullopt, 26, 1},
+  };
+  Picture picture(333, 203);
+  KeptJpegEncoding kept;
+  std::uint8_t colour = 0;
+  for (const Step& step : steps) {
+    const Picture before = picture;
+    colour += 40;
+    for (const RowRange& rows : step.painted) picture.paint_rows(rows, colour);
+    const auto hint = step.hint ? std::optional(std::span<const RowRange>(*step.hint)) : std::nullopt;
+    const auto encoded = kept.encode(picture.view(), std::nullopt, 85, hint);
+    ASSERT_TRUE(encoded.has_value()) << step.change;
+    const Picture& shown = step.stale ? before : picture;
+    EXPECT_TRUE(encoded->jpeg == full_encode(shown.pixels, shown.width, shown.height, 85)) << step.change;
+    EXPECT_EQ(kept.last_use().hashed, step.hashed) << step.change;
+    EXPECT_EQ(kept.last_use().compressed, step.compressed) << step.change;
+  }
+}
+
+TEST(KeptJpegEncoding, ReportsLibjpegsOwnDescriptionAndThenKeepsNothing) {
+  const std::vector<std::uint8_t> pixels(70000 * 4);
+  struct Case {
+    ImageView image;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{pixels.data(), 70000, 1, PixelLayout::bgrx}, "Maximum supported image dimension is 65500 pixels"},
+      {{pixels.data(), 1, 70000, PixelLayout::bgrx}, "Maximum supported image dimension is 65500 pixels"},
+      {{pixels.data(), 0, 16, PixelLayout::bgrx}, "Empty JPEG image (DNL not supported)"},
+  };
+  const Picture picture(64, 16);
+  for (const Case& c : cases) {
+    KeptJpegEncoding kept;
+    ASSERT_TRUE(kept.encode(picture.view(), std::nullopt, 85).has_value());
+    const auto failed = kept.encode(c.image, std::nullopt, 85);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error(), c.error);
+    ASSERT_TRUE(kept.encode(picture.view(), std::nullopt, 85).has_value());
+    EXPECT_EQ(kept.last_use().compressed, 2u) << c.error;
+  }
+}
+
+}  // namespace
+}  // namespace sh

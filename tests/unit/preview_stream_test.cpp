@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,20 @@ TEST_F(PreviewStreamTest, RefusesWhatCannotBecomeAWebSocketInTheOrderOfItsChecks
     EXPECT_EQ(response.body, c.body) << c.request;
   }
   EXPECT_EQ(state_.preview.settings(), PreviewSettings{}) << "a refused request sets nothing";
+}
+
+TEST_F(PreviewStreamTest, ASessionLeavesTheBroadcastWhenItEnds) {
+  {
+    WebSocketTestClient client(server_.port());
+    skip_opening(client);
+    EXPECT_EQ(state_.preview.updates().subscriber_count(), 1u);
+  }
+  // Nothing is broadcast meanwhile.
+  const auto deadline = std::chrono::steady_clock::now() + WebSocketTestClient::kGuard;
+  while (state_.preview.updates().subscriber_count() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  EXPECT_EQ(state_.preview.updates().subscriber_count(), 0u);
 }
 
 TEST_F(PreviewStreamTest, TheUpgradeAppliesItsQueryLenientlyBeforeTheSessionStarts) {

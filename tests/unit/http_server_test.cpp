@@ -178,6 +178,10 @@ TEST_F(HttpServerTest, RefusesForeignHostsAndOrigins) {
       {"Host: [::1]:80\r\n", 200},
       {"Host: 127.0.0.1\r\nOrigin: http://localhost:3000\r\n", 200},
       {"Host: 127.0.0.1\r\nOrigin: http://127.0.0.1\r\n", 200},
+      // The address of the origin's root page names the same origin.
+      {"Host: 127.0.0.1\r\nOrigin: http://localhost:3000/\r\n", 200},
+      {"Host: 127.0.0.1\r\nOrigin: http://localhost:3000//\r\n", 403},
+      {"Host: 127.0.0.1\r\nOrigin: http://localhost:3000/page\r\n", 403},
       {"Host: evil.example\r\n", 403},
       {"Host: 127.0.0.1.evil.example\r\n", 403},
       {"Host: localhost.evil.example:80\r\n", 403},

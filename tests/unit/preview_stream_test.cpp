@@ -122,6 +122,17 @@ TEST_F(PreviewStreamTest, RefusesWhatCannotBecomeAWebSocketInTheOrderOfItsChecks
   EXPECT_EQ(state_.preview.settings(), PreviewSettings{}) << "a refused request sets nothing";
 }
 
+// Connection is a list whose items may have spaces and tabs around them.
+TEST_F(PreviewStreamTest, TheUpgradeTokenMayStandBetweenTabs) {
+  for (const std::string connection : {"keep-alive,\tUpgrade", "keep-alive\t,upgrade\t,\tx"}) {
+    HttpTestClient client(server_.port());
+    client.send("GET /preview-stream HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: " + connection +
+                "\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+    EXPECT_EQ(client.read_response(true).status, 101u) << connection;
+  }
+}
+
 // A client frame of `opcode`, masked with a key of zeros (so the payload stays as it is).
 std::string client_frame(std::uint8_t opcode, const std::string& payload) {
   std::string frame{static_cast<char>(0x80 | opcode)};

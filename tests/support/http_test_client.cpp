@@ -1,5 +1,6 @@
 #include "support/http_test_client.h"
 
+#include <poll.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -7,9 +8,9 @@
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
+
 #include <cctype>
 #include <istream>
-#include <thread>
 
 namespace sh::testing {
 
@@ -75,9 +76,10 @@ bool HttpTestClient::closed_by_server() {
   return ec == asio::error::eof || ec == asio::error::connection_reset;
 }
 
-bool HttpTestClient::received_within(std::chrono::milliseconds wait) {
-  std::this_thread::sleep_for(wait);
-  return impl_->buffer.size() > 0 || impl_->socket.available() > 0;
+bool HttpTestClient::received_within(std::chrono::milliseconds limit) {
+  if (impl_->buffer.size() > 0) return true;
+  pollfd readable{.fd = impl_->socket.native_handle(), .events = POLLIN, .revents = 0};
+  return ::poll(&readable, 1, static_cast<int>(limit.count())) > 0;
 }
 
 RawResponse http_get(std::uint16_t port, const std::string& path) {

@@ -29,8 +29,8 @@ class HttpTestClient {
   std::string read_bytes(std::size_t count);
   // True when the server has closed the connection (reads end of stream).
   bool closed_by_server();
-  // Whether any byte has arrived after waiting `wait`; reads nothing.
-  bool received_within(std::chrono::milliseconds wait);
+  // Whether a byte, or the end of the stream, arrives within `limit`; reads nothing.
+  bool received_within(std::chrono::milliseconds limit);
 
  private:
   struct Impl;

@@ -290,17 +290,28 @@ TEST_F(HttpServerTest, AnswersEveryRequestItCannotServeWithAStatusLine) {
 }
 
 TEST_F(HttpServerTest, SaysContinueBeforeReadingABodyUnlessTheReplyIsKnown) {
-  const std::string head =
-      "POST /move HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-      "Expect: 100-continue\r\n";
-  HttpTestClient client(server_.port());
-  client.send(head + "Content-Length: 13\r\n\r\n");
-  EXPECT_EQ(client.read_response().status, 100u);
-  client.send(R"({"x":1,"y":2})");
-  EXPECT_EQ(client.read_response().body, R"({"ok":true,"x":1,"y":2})");
+  const std::string fields = "Host: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  // The expectation's value is matched without regard to case.
+  for (const std::string expect : {"100-continue", "100-Continue"}) {
+    HttpTestClient client(server_.port());
+    client.send("POST /move HTTP/1.1\r\n" + fields + "Expect: " + expect + "\r\nContent-Length: 13\r\n\r\n");
+    ASSERT_TRUE(client.received_within(std::chrono::seconds(10))) << expect;
+    EXPECT_EQ(client.read_response().status, 100u) << expect;
+    client.send(R"({"x":1,"y":2})");
+    EXPECT_EQ(client.read_response().body, R"({"ok":true,"x":1,"y":2})") << expect;
+  }
+
+  // An HTTP/1.0 client never gets an interim reply: its first reply is the final one.
+  HttpTestClient old_client(server_.port());
+  old_client.send("POST /move HTTP/1.0\r\n" + fields +
+                  "Expect: 100-continue\r\nContent-Length: 13\r\n\r\n{\"x\":1,\"y\":2}");
+  const auto final_reply = old_client.read_response();
+  EXPECT_EQ(final_reply.status, 200u);
+  EXPECT_EQ(final_reply.body, R"({"ok":true,"x":1,"y":2})");
 
   HttpTestClient oversized(server_.port());
-  oversized.send(head + "Content-Length: 2097153\r\n\r\n");
+  oversized.send("POST /move HTTP/1.1\r\n" + fields +
+                 "Expect: 100-continue\r\nContent-Length: 2097153\r\n\r\n");
   const auto refused = oversized.read_response();
   EXPECT_EQ(refused.status, 413u);
   EXPECT_EQ(refused.body, "Failed to buffer the request body: length limit exceeded");

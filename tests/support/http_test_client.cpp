@@ -23,7 +23,10 @@ struct HttpTestClient::Impl {
   asio::streambuf buffer;
 };
 
-HttpTestClient::HttpTestClient(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
+HttpTestClient::HttpTestClient(std::uint16_t port, std::optional<int> receive_buffer)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->socket.open(tcp::v4());
+  if (receive_buffer) impl_->socket.set_option(asio::socket_base::receive_buffer_size(*receive_buffer));
   impl_->socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port));
 }
 
@@ -66,6 +69,14 @@ std::string HttpTestClient::read_bytes(std::size_t count) {
   }
   std::string bytes(count, '\0');
   std::istream(&impl_->buffer).read(bytes.data(), static_cast<std::streamsize>(count));
+  return bytes;
+}
+
+std::string HttpTestClient::read_to_end() {
+  boost::system::error_code ec;
+  asio::read(impl_->socket, impl_->buffer, ec);
+  std::string bytes(impl_->buffer.size(), '\0');
+  std::istream(&impl_->buffer).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return bytes;
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "helper/connection_caps.h"
 #include "preview/preview_capture.h"
 
 namespace sh {
@@ -10,8 +11,10 @@ HelperState::HelperState(os::Platform& platform)
     : dxgi(platform.duplication),
       wgc(platform.graphics_capture, platform.clock),
       capture{platform, dxgi, wgc},
-      preview(platform.clock, [this](std::int32_t max_width, std::int32_t quality) {
-        return capture_preview_desktop(capture, max_width, quality);
-      }) {}
+      preview(platform.clock,
+              [this](std::int32_t max_width, std::int32_t quality) {
+                return capture_preview_desktop(capture, max_width, quality);
+              }),
+      preview_streams(preview, connection_caps(platform.process.open_handle_limit()).preview_streams) {}
 
 }  // namespace sh

@@ -5,6 +5,7 @@
 #include "capture/wgc_sessions.h"
 #include "os/platform.h"
 #include "preview/preview_cache.h"
+#include "preview/preview_stream.h"
 
 namespace sh {
 
@@ -26,6 +27,8 @@ class HelperState {
   CaptureSources capture;
   // The live preview: the cached preview, its settings and the channel of new previews.
   PreviewCache preview;
+  // The preview stream's sessions, as many as the connection caps allow.
+  PreviewStreams preview_streams;
 };
 
 }  // namespace sh

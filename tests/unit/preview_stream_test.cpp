@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "capture_fixture.h"
+#include "helper/connection_caps.h"
 #include "helper/helper_state.h"
 #include "helper/routes.h"
+#include "http/connection_takeover.h"
 #include "http/websocket_frame_limit.h"
 #include "support/http_test_client.h"
 #include "support/scoped_environment.h"
@@ -191,6 +193,22 @@ TEST_F(PreviewStreamTest, ASessionLeavesTheBroadcastWhenItEnds) {
     std::this_thread::sleep_for(milliseconds(5));
   }
   EXPECT_EQ(state_.preview.updates().subscriber_count(), 0u);
+}
+
+TEST_F(PreviewStreamTest, WhileEveryStreamPlaceIsHeldAnUpgradeIsRefusedAndSetsNothing) {
+  std::vector<std::shared_ptr<ConnectionTakeover>> held;
+  while (auto takeover = state_.preview_streams.takeover()) held.push_back(std::move(takeover));
+  EXPECT_EQ(held.size(), connection_caps(platform().process.open_handle_limit()).preview_streams);
+  HttpTestClient refused(server_.port());
+  refused.send("GET /preview-stream?maxWidth=640 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + upgrade_fields() +
+               "\r\n");
+  const RawResponse response = refused.read_response();
+  EXPECT_EQ(response.status, 503u);
+  EXPECT_EQ(response.body, "Service Unavailable: too many preview streams are open");
+  EXPECT_EQ(state_.preview.settings(), PreviewSettings{});
+  held.pop_back();
+  WebSocketTestClient admitted(server_.port());
+  EXPECT_TRUE(admitted.next_message()) << "a place given back is taken again";
 }
 
 TEST_F(PreviewStreamTest, TheUpgradeAppliesItsQueryLenientlyBeforeTheSessionStarts) {

@@ -9,7 +9,6 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/compose.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
@@ -20,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/text.h"
@@ -107,6 +107,8 @@ struct Connection final : OpenConnections::Entry {
   // beyond its reply.
   beast::flat_buffer buffer;
   HttpRequest request;
+  std::optional<RequestParser> parser;  // Beast's parsers cannot start over: one per request
+  HttpReply reply;
   std::string reply_head;
   std::vector<asio::const_buffer> reply_buffers;
 
@@ -161,11 +163,11 @@ class StepOperation {
   bool reading_ = false;
 };
 
-template <class Step>
-auto run_step(Step step) {
+template <class Step, class Token>
+auto run_step(Step step, Token&& token) {
   ConnectionSocket& socket = step.connection.socket;
-  return asio::async_compose<const asio::use_awaitable_t<ConnectionExecutor>&, void(typename Step::Outcome)>(
-      StepOperation<Step>(std::move(step)), kAwait, socket);
+  return asio::async_compose<std::decay_t<Token>, void(typename Step::Outcome)>(
+      StepOperation<Step>(std::move(step)), token, socket);
 }
 
 bool is_http_error(const error_code& ec) {
@@ -314,59 +316,161 @@ struct DrainStep {
   }
 };
 
-// The steps as the connection's coroutine awaits them. Not coroutines themselves: each returns the
-// operation's awaitable.
-auto read_head(Connection& connection, RequestParser& parser) {
-  return run_step(HeadStep{connection, parser});
-}
-auto read_body(Connection& connection, RequestParser& parser) {
-  connection.enter(Phase::body);
-  parser.body_limit(connection.options.body_limit);
-  return run_step(BodyStep{connection, parser});
-}
-// After a reply that ends the connection, says that nothing more will come first.
-auto drain_unread_body(Connection& connection) {
-  error_code ignored;
-  connection.socket.shutdown(tcp::socket::shutdown_send, ignored);
-  connection.enter(Phase::body);
-  return run_step(DrainStep{connection});
-}
-
-// Writes the reply's head and, unless it answers a HEAD request, its body parts as they are, within
-// the reply time; `ec` gets the outcome. The head goes into the connection's buffer. Not a
-// coroutine itself: the caller awaits the write directly, so that a reply needs no coroutine frame
-// of its own.
-Task<std::size_t> write_reply(Connection& connection, const HttpReply& reply, unsigned version,
-                              bool keep_alive, bool head, error_code& ec) {
-  connection.enter(Phase::reply);
-  write_reply_head(connection.reply_head, reply, version, keep_alive);
-  std::vector<asio::const_buffer>& buffers = connection.reply_buffers;
-  buffers.clear();
-  buffers.push_back(asio::buffer(connection.reply_head));
-  if (!head) {
-    for (std::size_t i = 0; i < reply.body.part_count(); ++i)
-      buffers.push_back(asio::buffer(reply.body.part(i)));
-  }
-  // A view of the list, which the write keeps instead of a copy.
-  return asio::async_write(connection.socket, std::span<const asio::const_buffer>(buffers),
-                           asio::redirect_error(kAwait, ec));
-}
-
-// The same for a reply that is a status line alone. A reply made in the awaiting expression would
-// outlive the suspension in the coroutine's frame, where GCC 12 copies it bytewise and so breaks
-// its short strings; made here, it is gone before the write begins.
-Task<std::size_t> write_status(Connection& connection, unsigned status, unsigned version, bool keep_alive,
-                               error_code& ec) {
-  return write_reply(connection, HttpReply{.status = status}, version, keep_alive, false, ec);
-}
-
 bool expects_continue(const HttpRequest& request) {
   const auto expect = request.headers.find("Expect");
   return expect && request.version >= 11 && equal_ignoring_ascii_case(*expect, "100-continue");
 }
 
-// Hands the connection to the reply's takeover and waits until it is done with it.
-Task<void> hand_over(Connection& connection, const HttpReply& reply) {
+// What serving one request came to: the connection goes on to the next request, ends after
+// saying that nothing more will come, ends at once (the peer is gone, or too slow), or belongs
+// from now on to the takeover of the reply in `Connection::reply`.
+enum class RequestOutcome { next, close, cut, taken_over };
+
+// One request, from its head to the last byte of its reply, as one composed operation like the
+// steps it is made of: awaited by the connection's coroutine, it costs no coroutine frame. Every
+// completion of a step it waits for comes back to the `operator()` for that step's outcome.
+class RequestOperation {
+ public:
+  RequestOperation(Connection& connection, const Router& router) : connection_(connection), router_(router) {}
+
+  template <class Self>
+  void operator()(Self& self) {
+    parser().emplace(connection_.request, connection_.options.header_limit);
+    run_step(HeadStep{connection_, *parser()}, std::move(self));
+  }
+
+  template <class Self>
+  void operator()(Self& self, HeadOutcome head) {
+    if (head != HeadOutcome::read) {
+      const auto status = refusal_status(head);
+      if (!status) return self.complete(RequestOutcome::close);
+      return write_status(self, *status, 11, false, Written::refusal_then_close);
+    }
+    const HttpRequest& request = connection_.request;
+    has_body_ = parser()->chunked() || parser()->content_length().value_or(0) > 0;
+    if (auto refusal = check_request_origin(request)) {
+      reads_body_ = false;
+      return reply(self, plain_text_reply(refusal->status, std::move(refusal->text)));
+    }
+    route_ = router_.find(request.path);
+    reads_body_ = route_ != nullptr && Router::allows(*route_, request.method) && Router::reads_body(*route_);
+    if (!reads_body_ || !has_body_) return dispatch(self);
+    if (parser()->content_length().value_or(0) > connection_.options.body_limit) {
+      connection_.request.body_over_limit = true;
+      return dispatch(self);
+    }
+    if (expects_continue(request)) return write_status(self, 100, 11, true, Written::interim);
+    read_body(self);
+  }
+
+  template <class Self>
+  void operator()(Self& self, BodyOutcome body) {
+    if (body == BodyOutcome::timed_out)
+      return write_status(self, 408, connection_.request.version, false, Written::refusal_then_cut);
+    if (body == BodyOutcome::lost) return self.complete(RequestOutcome::cut);
+    dispatch(self);
+  }
+
+  template <class Self>
+  void operator()(Self& self, DrainStep::Outcome) {
+    self.complete(RequestOutcome::close);
+  }
+
+  // A write has ended.
+  template <class Self>
+  void operator()(Self& self, error_code ec, std::size_t) {
+    if (ec) return self.complete(RequestOutcome::cut);
+    switch (written_) {
+      case Written::interim:
+        return read_body(self);
+      case Written::refusal_then_close:
+        return self.complete(RequestOutcome::close);
+      case Written::refusal_then_cut:
+        return self.complete(RequestOutcome::cut);
+      case Written::reply:
+        break;
+    }
+    connection_.reply.body.recycle();
+    if (keep_alive_) return self.complete(RequestOutcome::next);
+    if (!body_left_) return self.complete(RequestOutcome::close);
+    // After a reply that ends the connection, says first that nothing more will come.
+    error_code ignored;
+    connection_.socket.shutdown(tcp::socket::shutdown_send, ignored);
+    connection_.enter(Phase::body);
+    run_step(DrainStep{connection_}, std::move(self));
+  }
+
+ private:
+  // What the write under way is, and so what comes after it.
+  enum class Written { interim, refusal_then_close, refusal_then_cut, reply };
+
+  std::optional<RequestParser>& parser() { return connection_.parser; }
+
+  template <class Self>
+  void read_body(Self& self) {
+    connection_.enter(Phase::body);
+    parser()->body_limit(connection_.options.body_limit);
+    run_step(BodyStep{connection_, *parser()}, std::move(self));
+  }
+
+  template <class Self>
+  void dispatch(Self& self) {
+    reply(self, Router::dispatch(route_, connection_.request));
+  }
+
+  template <class Self>
+  void reply(Self& self, HttpReply reply) {
+    const HttpRequest& request = connection_.request;
+    body_left_ =
+        has_body_ && (!reads_body_ || request.body_over_limit || request.body_read_error.has_value());
+    keep_alive_ = parser()->keep_alive() && !body_left_;
+    connection_.reply = std::move(reply);
+    if (connection_.reply.takeover) return self.complete(RequestOutcome::taken_over);
+    write(self, request.version, keep_alive_, request.method == "HEAD", Written::reply);
+  }
+
+  template <class Self>
+  void write_status(Self& self, unsigned status, unsigned version, bool keep_alive, Written written) {
+    connection_.reply = HttpReply{.status = status};
+    write(self, version, keep_alive, false, written);
+  }
+
+  // Writes the connection's reply, its head and, unless it answers a HEAD request, its body parts
+  // as they are, within the reply time.
+  template <class Self>
+  void write(Self& self, unsigned version, bool keep_alive, bool head, Written written) {
+    written_ = written;
+    connection_.enter(Phase::reply);
+    const HttpReply& reply = connection_.reply;
+    write_reply_head(connection_.reply_head, reply, version, keep_alive);
+    std::vector<asio::const_buffer>& buffers = connection_.reply_buffers;
+    buffers.clear();
+    buffers.push_back(asio::buffer(connection_.reply_head));
+    if (!head) {
+      for (std::size_t i = 0; i < reply.body.part_count(); ++i)
+        buffers.push_back(asio::buffer(reply.body.part(i)));
+    }
+    // A view of the list, which the write keeps instead of a copy.
+    asio::async_write(connection_.socket, std::span<const asio::const_buffer>(buffers), std::move(self));
+  }
+
+  Connection& connection_;
+  const Router& router_;
+  const Router::Route* route_ = nullptr;
+  bool has_body_ = false;
+  bool reads_body_ = false;
+  bool body_left_ = false;
+  bool keep_alive_ = false;
+  Written written_ = Written::reply;
+};
+
+auto serve_request(Connection& connection, const Router& router) {
+  return asio::async_compose<const asio::use_awaitable_t<ConnectionExecutor>&, void(RequestOutcome)>(
+      RequestOperation(connection, router), kAwait, connection.socket);
+}
+
+// Hands the connection to its reply's takeover and waits until it is done with it.
+Task<void> hand_over(Connection& connection) {
   connection.take_over();
   const auto pending = connection.buffer.data();
   std::string leftover(static_cast<const char*>(pending.data()), pending.size());
@@ -374,62 +478,27 @@ Task<void> hand_over(Connection& connection, const HttpReply& reply) {
   const asio::any_io_executor executor = connection.socket.get_executor();
   auto taken = std::make_unique<TakenConnection>(std::move(connection.socket), std::move(leftover),
                                                  std::move(connection.request));
-  co_await asio::co_spawn(executor, reply.takeover->run(std::move(taken)), kAwait);
+  co_await asio::co_spawn(executor, connection.reply.takeover->run(std::move(taken)), kAwait);
 }
 
-// Request after request: each waiting step is awaited here, so that a request costs no coroutine
-// frame.
+// Request after request, each one step awaited, until one ends the connection.
 Task<void> serve_requests(Connection& connection, const Router& router) {
-  const HttpServerOptions& options = connection.options;
-  HttpRequest& request = connection.request;
   for (;;) {
-    error_code ec;
-    RequestParser parser(request, options.header_limit);
-    const HeadOutcome head = co_await read_head(connection, parser);
-    if (head != HeadOutcome::read) {
-      if (const auto status = refusal_status(head)) co_await write_status(connection, *status, 11, false, ec);
-      break;
-    }
-
-    const bool has_body = parser.chunked() || parser.content_length().value_or(0) > 0;
-    auto refusal = check_request_origin(request);
-    const Router::Route* route = refusal ? nullptr : router.find(request.path);
-    const bool reads_body =
-        route != nullptr && Router::allows(*route, request.method) && Router::reads_body(*route);
-    if (reads_body && has_body) {
-      if (parser.content_length().value_or(0) > options.body_limit) {
-        request.body_over_limit = true;
-      } else {
-        if (expects_continue(request)) {
-          co_await write_status(connection, 100, 11, true, ec);
-          if (ec) break;
-        }
-        const BodyOutcome body = co_await read_body(connection, parser);
-        if (body == BodyOutcome::timed_out)
-          co_await write_status(connection, 408, request.version, false, ec);
-        if (body == BodyOutcome::timed_out || body == BodyOutcome::lost) co_return;
+    switch (co_await serve_request(connection, router)) {
+      case RequestOutcome::next:
+        continue;
+      case RequestOutcome::close: {
+        error_code ignored;
+        connection.socket.shutdown(tcp::socket::shutdown_send, ignored);
+        co_return;
       }
-    }
-    const bool body_left =
-        has_body && (!reads_body || request.body_over_limit || request.body_read_error.has_value());
-
-    const bool keep_alive = parser.keep_alive() && !body_left;
-    HttpReply reply = refusal ? plain_text_reply(refusal->status, std::move(refusal->text))
-                              : Router::dispatch(route, request);
-    if (reply.takeover) {
-      co_await hand_over(connection, reply);
-      co_return;
-    }
-    co_await write_reply(connection, reply, request.version, keep_alive, request.method == "HEAD", ec);
-    if (ec) co_return;
-    reply.body.recycle();
-    if (!keep_alive) {
-      if (body_left) co_await drain_unread_body(connection);
-      break;
+      case RequestOutcome::cut:
+        co_return;
+      case RequestOutcome::taken_over:
+        co_await hand_over(connection);
+        co_return;
     }
   }
-  error_code ignored;
-  connection.socket.shutdown(tcp::socket::shutdown_send, ignored);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ ALLOWED_SECONDS = 10
 
 def start_helper(exe, work):
     status = os.path.join(work, "cap-status.json")
+    if os.path.exists(status):
+        os.remove(status)  # an earlier run's file names a port no longer served
     scenario = os.path.join(work, "cap-scenario.json")
     with open(scenario, "w") as file:
         json.dump(long_titles_scenario(), file)

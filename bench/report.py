@@ -1,6 +1,7 @@
 """Sets capture_bench's figures beside Pillow's from the same run and checks the targets; adds the
-capture server's memory figures (memory.json), the /healthz load run (load.json), the live
-preview stream's figures (preview.json) and the machine's load average at the start and the end.
+capture server's memory figures (memory.json), the /healthz load run (load.json), a new client's
+wait while the connection cap is held (cap.json), the live preview stream's figures
+(preview.json) and the machine's load average at the start and the end.
 
 Usage: report.py DIRECTORY [--json] [--preview-only]
 DIRECTORY holds ours_N.json (Google Benchmark's JSON output of capture_bench) and pillow_N.json
@@ -29,6 +30,7 @@ TARGETS = {
 RUN_TARGETS = {
     "capture_peak_vs_frame": ("<=", 3.0),
     "healthz_vs_nginx": (">=", 1.0),
+    "cap_held_new_client_ms_max": ("<=", 1000.0),
     "preview_fps_4k": (">=", 25.0),
 }
 
@@ -185,7 +187,10 @@ def medians(rounds):
 
 
 def met(name, value):
+    """Whether a figure meets its target; a figure that could not be taken (None) does not."""
     relation, limit = {**TARGETS, **RUN_TARGETS}[name]
+    if value is None:
+        return False
     return value <= limit if relation == "<=" else value >= limit
 
 
@@ -216,6 +221,14 @@ def print_load(load):
     if during:
         print(f"  {'ours, while a client loops screenshots':<32}{during['requests_per_second']:>12.0f}"
               f"{during['p99_ms']:>10.2f}  ({during['screenshots_per_second']:.1f} screenshots/s)")
+
+
+def print_cap(cap):
+    print(f"\n{'a new client for /healthz, ' + str(cap['cap_held_connections']) + ' connections held':<58}{'ms':>10}")
+    print(f"  {'answered of ' + str(cap['cap_held_newcomers']) + ' newcomers':<56}{cap['cap_held_answered']:>10}")
+    for key, label in (("cap_held_new_client_ms_median", "connect to last byte, median"),
+                       ("cap_held_new_client_ms_max", "connect to last byte, longest")):
+        print(f"  {label:<56}{number(cap[key]):>10}")
 
 
 def print_preview(preview):
@@ -269,13 +282,15 @@ def main():
     extras = medians([ratios(EXTRA_RATIOS, o, p, partial) for o, p in zip(ours_rounds, pillow_rounds)])
     load = read_json(directory, "load.json")
     memory = read_json(directory, "memory.json")
+    cap = read_json(directory, "cap.json")
     preview = read_json(directory, "preview.json")
     conditions = {"load_average_start": read_text(directory, "load_average_start"),
                   "load_average_end": read_text(directory, "load_average_end")}
-    run_figures = {name: value for name, value in {**memory, **load, **preview}.items() if name in RUN_TARGETS}
+    run_figures = {name: value for name, value in {**memory, **load, **cap, **preview}.items()
+                   if name in RUN_TARGETS}
     if "--json" in sys.argv[2:]:
         report = {"rounds": len(ours_rounds), "ours": ours, "pillow": pillow, **figures, **extras, **load,
-                  **memory, **preview, **conditions,
+                  **memory, **cap, **preview, **conditions,
                   "targets_met": {name: met(name, value) for name, value in {**figures, **run_figures}.items()}}
         print(json.dumps(report, indent=2, sort_keys=True))
     else:
@@ -284,11 +299,13 @@ def main():
             print_memory(memory)
         if load:
             print_load(load)
+        if cap:
+            print_cap(cap)
         if preview:
             print_preview(preview)
         for name, value in run_figures.items():
             relation, limit = RUN_TARGETS[name]
-            print(f"  {name:<32}{value:>10.3f}{relation + ' ' + str(limit):>12}  {'yes' if met(name, value) else 'NO'}")
+            print(f"  {name:<32}{number(value):>10}{relation + ' ' + str(limit):>12}  {'yes' if met(name, value) else 'NO'}")
         print(f"\nload average (1, 5, 15 min): {conditions['load_average_start']} at the start, "
               f"{conditions['load_average_end']} at the end")
 

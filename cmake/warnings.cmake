@@ -8,8 +8,13 @@ function(session_helper_warnings target)
 endfunction()
 
 if(SESSION_HELPER_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # Without UndefinedBehaviorSanitizer's vptr check: to look at an object it opens a pipe, so in a
+  # process out of descriptors (which the server must survive, and the process tests make happen)
+  # it reports the first error category it meets as an object of the wrong type and ends the
+  # process. AddressSanitizer still catches every use of a destroyed object.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
 endif()
 if(SESSION_HELPER_THREAD_SANITIZE)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

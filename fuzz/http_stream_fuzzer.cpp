@@ -42,7 +42,8 @@ struct FuzzServer {
     server = std::move(*bound);
     sh::HttpServerOptions options;
     options.header_time = std::chrono::milliseconds(200);
-    options.stall_time = std::chrono::milliseconds(200);
+    options.body_time = std::chrono::milliseconds(200);
+    options.reply_time = std::chrono::milliseconds(200);
     options.idle_time = std::chrono::milliseconds(200);
     server->serve(router, options);
     thread = std::thread([this] { io.run(); });

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "helper/connection_caps.h"
 #include "preview/preview_capture.h"
 
 namespace sh {
@@ -14,6 +15,7 @@ HelperState::HelperState(os::Platform& platform)
               [this](std::int32_t max_width, std::int32_t quality) {
                 return capture_preview_desktop(capture, max_width, quality);
               }),
-      paste(platform.clipboard, platform.clock) {}
+      paste(platform.clipboard, platform.clock),
+      preview_streams(preview, connection_caps(platform.process.open_handle_limit()).preview_streams) {}
 
 }  // namespace sh

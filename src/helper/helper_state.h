@@ -6,6 +6,7 @@
 #include "input/clipboard_paste.h"
 #include "os/platform.h"
 #include "preview/preview_cache.h"
+#include "preview/preview_stream.h"
 
 namespace sh {
 
@@ -30,6 +31,8 @@ class HelperState {
   PreviewCache preview;
   // Pastes through the clipboard and the restores of the user's clipboard text that follow them.
   ClipboardPaste paste;
+  // The preview stream's sessions, as many as the connection caps allow.
+  PreviewStreams preview_streams;
 };
 
 }  // namespace sh

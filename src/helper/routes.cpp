@@ -48,18 +48,20 @@ void register_window_and_monitor_capture_routes(Router& router, CaptureSources& 
              }));
 }
 
-void register_preview_routes(Router& router, PreviewCache& preview) {
+void register_preview_routes(Router& router, PreviewCache& preview, PreviewStreams& streams) {
   router.add(RouteMethod::post, "/capture-screen-preview",
              json_post_handler<PreviewRequest>([&preview](const PreviewRequest& request) {
                return capture_screen_preview(preview, request.max_width, request.quality,
                                              request.interval_ms);
              }));
   // The query's settings hold only until the session starts, which restores the defaults.
-  router.add(RouteMethod::get, "/preview-stream", [&preview](const HttpRequest& request) {
+  router.add(RouteMethod::get, "/preview-stream", [&preview, &streams](const HttpRequest& request) {
     if (auto refusal = websocket_upgrade_refusal(request)) return std::move(*refusal);
+    auto takeover = streams.takeover();
+    if (!takeover) return plain_text_reply(503, "Service Unavailable: too many preview streams are open");
     const PreviewQuery query = preview_query(request.query);
     preview.update_preview_settings(query.max_width, query.quality, query.interval_ms);
-    return HttpReply{.takeover = preview_stream_takeover(preview)};
+    return HttpReply{.takeover = std::move(takeover)};
   });
 }
 
@@ -124,7 +126,7 @@ void register_routes(Router& router, os::Platform& platform, HelperState& state,
   register_desktop_query_routes(router, platform);
   register_focused_ui_route(router, platform);
   register_capture_screen_route(router, state.capture);
-  register_preview_routes(router, state.preview);
+  register_preview_routes(router, state.preview, state.preview_streams);
   register_window_ui_route(router, platform);
   register_window_and_monitor_capture_routes(router, state.capture);
   register_activation_route(router, platform);

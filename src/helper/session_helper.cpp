@@ -1,15 +1,14 @@
 #include "helper/session_helper.h"
 
-#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/system/system_error.hpp>
 
 #include "common/text.h"
 #include "helper/background_loop.h"
 #include "helper/command_line.h"
+#include "helper/connection_caps.h"
 #include "helper/helper_state.h"
 #include "helper/network_error_text.h"
-#include "helper/request/request_records.h"
 #include "helper/routes.h"
 #include "helper/status_file.h"
 #include "http/http_server.h"
@@ -25,18 +24,6 @@ std::expected<std::unique_ptr<boost::asio::io_context>, std::string> build_runti
   } catch (const boost::system::system_error& error) {
     return std::unexpected(network_error_text(process, network_error(error.code())));
   }
-}
-
-// A connection holds one descriptor; the rest of the process (the status file, the capture
-// back-ends, the system's own) keeps a quarter of the limit, at least 32.
-HttpServerOptions server_options(os::Process& process) {
-  HttpServerOptions options;
-  options.body_limit = kMaxRequestBodyBytes;
-  if (const auto limit = process.open_handle_limit()) {
-    const std::uint64_t reserve = std::max<std::uint64_t>(32, *limit / 4);
-    options.max_connections = static_cast<std::size_t>(*limit > reserve + 8 ? *limit - reserve : 8);
-  }
-  return options;
 }
 
 }  // namespace
@@ -93,7 +80,7 @@ std::string serve_session_helper(boost::asio::io_context& io, os::Platform& plat
   if (!preview_loop) return preview_loop.error();
   Router router;
   register_routes(router, platform, state, status);
-  (*server)->serve(router, server_options(platform.process));
+  (*server)->serve(router, helper_server_options(platform.process.open_handle_limit()));
   try {
     io.run();
   } catch (const std::exception& error) {

@@ -14,6 +14,7 @@
 
 #include "http/http_connection.h"
 #include "http/network_error.h"
+#include "http/open_connections.h"
 
 namespace sh {
 namespace {
@@ -26,10 +27,21 @@ bool is_transient_accept_error(const boost::system::error_code& ec) {
          ec == asio::error::connection_refused;
 }
 
+// The process (or the system) has no descriptor, or no socket, left for a new connection.
+bool is_out_of_descriptors(const boost::system::error_code& ec) {
+  return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
+         ec == boost::system::errc::too_many_files_open_in_system;
+}
+
 class BeastHttpServer final : public HttpServer {
  public:
   BeastHttpServer(asio::io_context& io, tcp::acceptor acceptor, std::uint16_t port)
-      : io_(io), acceptor_(std::move(acceptor)), port_(port), back_off_(io), slot_freed_(io) {}
+      : io_(io),
+        acceptor_(std::move(acceptor)),
+        port_(port),
+        back_off_(io),
+        slot_freed_(io),
+        connections_([this] { slot_freed_.cancel(); }) {}
 
   std::uint16_t port() const override { return port_; }
 
@@ -40,21 +52,21 @@ class BeastHttpServer final : public HttpServer {
   }
 
  private:
-  // Accepts while fewer than the most connections are open. Everything a failure needs is made
+  // Accepts connection after connection. At the cap, or when descriptors run out before it, the
+  // connection that matters least makes room for the new one. Everything a failure needs is made
   // up front: when descriptors run out, making a timer may fail too.
   asio::awaitable<void> accept_loop() {
     for (;;) {
       boost::system::error_code ec;
-      while (open_connections_ >= options_.max_connections) {
-        slot_freed_.expires_at(asio::steady_timer::time_point::max());
-        co_await slot_freed_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
-      }
       ConnectionSocket socket =
           co_await acceptor_.async_accept(io_, asio::redirect_error(asio::use_awaitable, ec));
       if (!ec) {
-        ++open_connections_;
-        asio::co_spawn(io_, serve_connection(std::move(socket), *router_, options_),
-                       [this](const std::exception_ptr&) { connection_ended(); });
+        while (connections_.size() >= options_.max_connections && !connections_.close_one()) {
+          co_await wait_for_a_free_slot(ec);
+        }
+        start_connection(std::move(socket), *router_, options_, connections_);
+      } else if (is_out_of_descriptors(ec) && connections_.close_one()) {
+        continue;  // the waiting connection is accepted in the place just freed
       } else if (!is_transient_accept_error(ec)) {
         back_off_.expires_after(std::chrono::seconds(1));
         co_await back_off_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
@@ -62,19 +74,20 @@ class BeastHttpServer final : public HttpServer {
     }
   }
 
-  void connection_ended() {
-    --open_connections_;
-    slot_freed_.cancel();
+  // Until a connection ends (every one is taken over, so none can be closed to make room).
+  asio::awaitable<void> wait_for_a_free_slot(boost::system::error_code& ec) {
+    slot_freed_.expires_at(asio::steady_timer::time_point::max());
+    return slot_freed_.async_wait(asio::redirect_error(asio::use_awaitable, ec));
   }
 
   asio::io_context& io_;
   tcp::acceptor acceptor_;
   std::uint16_t port_;
   asio::steady_timer back_off_;
-  asio::steady_timer slot_freed_;  // waited on while the connections are at their most
+  asio::steady_timer slot_freed_;  // waited on while every connection at the cap is taken over
   const Router* router_ = nullptr;
   HttpServerOptions options_;
-  std::size_t open_connections_ = 0;
+  OpenConnections connections_;
 };
 
 }  // namespace

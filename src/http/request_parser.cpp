@@ -1,5 +1,7 @@
 #include "http/request_parser.h"
 
+#include <limits>
+
 #include "http/request_target.h"
 
 namespace sh {
@@ -11,7 +13,10 @@ std::string_view view(boost::beast::string_view text) {
 
 }  // namespace
 
-RequestParser::RequestParser(HttpRequest& request) : request_(request) {
+RequestParser::RequestParser(HttpRequest& request, std::size_t header_limit)
+    : request_(request), header_limit_(header_limit) {
+  // Not `none`: Beast 1.74 takes any length for more than none.
+  body_limit(std::numeric_limits<std::uint64_t>::max());
   request_.method.clear();
   request_.path.clear();
   request_.query.clear();
@@ -21,6 +26,18 @@ RequestParser::RequestParser(HttpRequest& request) : request_(request) {
   request_.version = 11;
   request_.body_over_limit = false;
   request_.body_read_error.reset();
+}
+
+std::size_t RequestParser::parse(boost::asio::const_buffer bytes, error_code& ec) {
+  if (is_header_done()) {
+    eager(true);  // the whole body that is there, not one chunk per call
+    return put(bytes, ec);
+  }
+  // Not eager yet, Beast's put stops at the end of the header section: what it uses is all header.
+  header_limit(static_cast<std::uint32_t>(header_limit_ - header_bytes_));
+  const std::size_t used = put(bytes, ec);
+  header_bytes_ += used;
+  return used;
 }
 
 void RequestParser::on_request_impl(boost::beast::http::verb, string_view method_text, string_view target,

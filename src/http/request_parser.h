@@ -1,5 +1,6 @@
 #pragma once
 
+#include <boost/asio/buffer.hpp>
 #include <boost/beast/http/basic_parser.hpp>
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +15,14 @@ namespace sh {
 // one (which allocates nothing while the request's head comes in one piece).
 class RequestParser final : public boost::beast::http::basic_parser<true> {
  public:
-  // Empties the request, keeping its storage.
-  explicit RequestParser(HttpRequest& request);
+  // Empties the request, keeping its storage. A header section longer than `header_limit` fails
+  // with `header_limit`; a body has no limit until `body_limit` sets one, once its route is known.
+  RequestParser(HttpRequest& request, std::size_t header_limit);
+
+  // Parses from the start of `bytes` the head, or once it is complete as much of the body as they
+  // hold, and says how many it used (`ec` as Beast's `put`). Beast checks its header limit against
+  // the bytes of one call; here the header section counts whole, however many reads bring it.
+  std::size_t parse(boost::asio::const_buffer bytes, boost::system::error_code& ec);
 
   // The bytes of a chunked body's sizes and line ends so far: framing, which the body limit does
   // not count (everything else on the wire, chunk extensions and trailers included, it does).
@@ -38,6 +45,8 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
   void on_finish_impl(error_code& ec) override;
 
   HttpRequest& request_;
+  std::size_t header_limit_;
+  std::size_t header_bytes_ = 0;  // of the header section, parsed so far
   std::uint64_t chunk_framing_ = 0;
 };
 

@@ -30,10 +30,9 @@ boost::asio::awaitable<boost::system::error_code> accept_websocket(WebSocket& so
   socket.read_message_max(kWebSocketMessageLimit);
   socket.auto_fragment(false);
   boost::system::error_code ec;
-  if (!socket.next_layer().observe(connection.leftover)) {
-    co_return boost::beast::websocket::error::message_too_big;
-  }
-  const std::string handshake = upgrade_request_text(connection.request) + connection.leftover;
+  // Not handed to the handshake with the request: it holds only 1536 bytes.
+  socket.next_layer().set_early_bytes(connection.leftover);
+  const std::string handshake = upgrade_request_text(connection.request);
   co_await socket.async_accept(boost::asio::buffer(handshake),
                                boost::asio::redirect_error(boost::asio::use_awaitable, ec));
   co_return ec;

@@ -123,7 +123,11 @@ class PreviewSession : public std::enable_shared_from_this<PreviewSession> {
 
 class PreviewStreamTakeover final : public ConnectionTakeover {
  public:
-  explicit PreviewStreamTakeover(PreviewCache& cache) : cache_(cache) {}
+  PreviewStreamTakeover(PreviewCache& cache, std::shared_ptr<std::size_t> held)
+      : cache_(cache), held_(std::move(held)) {
+    ++*held_;
+  }
+  ~PreviewStreamTakeover() override { --*held_; }
 
   asio::awaitable<void> run(std::unique_ptr<TakenConnection> connection) override {
     const auto session = std::make_shared<PreviewSession>(cache_, std::move(connection->socket));
@@ -132,12 +136,17 @@ class PreviewStreamTakeover final : public ConnectionTakeover {
 
  private:
   PreviewCache& cache_;
+  const std::shared_ptr<std::size_t> held_;
 };
 
 }  // namespace
 
-std::shared_ptr<ConnectionTakeover> preview_stream_takeover(PreviewCache& cache) {
-  return std::make_shared<PreviewStreamTakeover>(cache);
+PreviewStreams::PreviewStreams(PreviewCache& cache, std::size_t max_sessions)
+    : cache_(cache), max_sessions_(max_sessions) {}
+
+std::shared_ptr<ConnectionTakeover> PreviewStreams::takeover() {
+  if (*held_ >= max_sessions_) return nullptr;
+  return std::make_shared<PreviewStreamTakeover>(cache_, held_);
 }
 
 }  // namespace sh

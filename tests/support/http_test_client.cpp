@@ -1,5 +1,6 @@
 #include "support/http_test_client.h"
 
+#include <poll.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -7,9 +8,9 @@
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
+
 #include <cctype>
 #include <istream>
-#include <thread>
 
 namespace sh::testing {
 
@@ -22,7 +23,10 @@ struct HttpTestClient::Impl {
   asio::streambuf buffer;
 };
 
-HttpTestClient::HttpTestClient(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
+HttpTestClient::HttpTestClient(std::uint16_t port, std::optional<int> receive_buffer)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->socket.open(tcp::v4());
+  if (receive_buffer) impl_->socket.set_option(asio::socket_base::receive_buffer_size(*receive_buffer));
   impl_->socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port));
 }
 
@@ -68,6 +72,14 @@ std::string HttpTestClient::read_bytes(std::size_t count) {
   return bytes;
 }
 
+std::string HttpTestClient::read_to_end() {
+  boost::system::error_code ec;
+  asio::read(impl_->socket, impl_->buffer, ec);
+  std::string bytes(impl_->buffer.size(), '\0');
+  std::istream(&impl_->buffer).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
 bool HttpTestClient::closed_by_server() {
   boost::system::error_code ec;
   char byte;
@@ -75,9 +87,10 @@ bool HttpTestClient::closed_by_server() {
   return ec == asio::error::eof || ec == asio::error::connection_reset;
 }
 
-bool HttpTestClient::received_within(std::chrono::milliseconds wait) {
-  std::this_thread::sleep_for(wait);
-  return impl_->buffer.size() > 0 || impl_->socket.available() > 0;
+bool HttpTestClient::received_within(std::chrono::milliseconds limit) {
+  if (impl_->buffer.size() > 0) return true;
+  pollfd readable{.fd = impl_->socket.native_handle(), .events = POLLIN, .revents = 0};
+  return ::poll(&readable, 1, static_cast<int>(limit.count())) > 0;
 }
 
 RawResponse http_get(std::uint16_t port, const std::string& path) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace sh::testing {
@@ -17,7 +18,8 @@ struct RawResponse {
 // A blocking loopback client that sends requests as raw bytes, so tests control every header.
 class HttpTestClient {
  public:
-  explicit HttpTestClient(std::uint16_t port);
+  // Connects; `receive_buffer` sets the socket's receive buffer size first.
+  explicit HttpTestClient(std::uint16_t port, std::optional<int> receive_buffer = std::nullopt);
   ~HttpTestClient();
   HttpTestClient(const HttpTestClient&) = delete;
   HttpTestClient& operator=(const HttpTestClient&) = delete;
@@ -27,10 +29,12 @@ class HttpTestClient {
   RawResponse read_response(bool head = false);
   // Reads exactly `count` raw bytes (after a protocol switch).
   std::string read_bytes(std::size_t count);
+  // Every byte until the server closes the connection.
+  std::string read_to_end();
   // True when the server has closed the connection (reads end of stream).
   bool closed_by_server();
-  // Whether any byte has arrived after waiting `wait`; reads nothing.
-  bool received_within(std::chrono::milliseconds wait);
+  // Whether a byte, or the end of the stream, arrives within `limit`; reads nothing.
+  bool received_within(std::chrono::milliseconds limit);
 
  private:
   struct Impl;

@@ -12,11 +12,13 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "helper/route_handlers.h"
 #include "http/connection_takeover.h"
+#include "http/open_connections.h"
 #include "http/request_target.h"
 #include "http/router.h"
 #include "support/http_test_client.h"
@@ -84,6 +86,9 @@ Router sample_router() {
     reply.body.append(",tail");
     return reply;
   });
+  // Larger than the most the system's socket buffers hold for a client that reads nothing.
+  router.add(RouteMethod::get, "/large",
+             [](const HttpRequest&) { return plain_text_reply(200, std::string(8 * 1024 * 1024, 'l')); });
   router.add(RouteMethod::get, "/shared",
              [head = std::make_shared<const std::string>("shared head,")](const HttpRequest&) {
                return json_text_response(HttpBody(head, "own tail"));
@@ -178,6 +183,10 @@ TEST_F(HttpServerTest, RefusesForeignHostsAndOrigins) {
       {"Host: [::1]:80\r\n", 200},
       {"Host: 127.0.0.1\r\nOrigin: http://localhost:3000\r\n", 200},
       {"Host: 127.0.0.1\r\nOrigin: http://127.0.0.1\r\n", 200},
+      // The address of the origin's root page names the same origin.
+      {"Host: 127.0.0.1\r\nOrigin: http://localhost:3000/\r\n", 200},
+      {"Host: 127.0.0.1\r\nOrigin: http://localhost:3000//\r\n", 403},
+      {"Host: 127.0.0.1\r\nOrigin: http://localhost:3000/page\r\n", 403},
       {"Host: evil.example\r\n", 403},
       {"Host: 127.0.0.1.evil.example\r\n", 403},
       {"Host: localhost.evil.example:80\r\n", 403},
@@ -234,6 +243,16 @@ TEST_F(HttpServerTest, RejectsOversizedBodiesAfterRoutingAndContentType) {
   EXPECT_EQ(testing::http_post_json(server_.port(), "/move", fits).status, 200u);
 }
 
+// `count` header fields of `size` bytes each, line ends included.
+std::string many_fields(int count, std::size_t size) {
+  std::string fields;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "X-Field-" + std::to_string(1000 + i) + ": ";
+    fields += name + std::string(size - name.size() - 2, 'f') + "\r\n";
+  }
+  return fields;
+}
+
 // Raw requests that end in one reply, and whether the connection closes after it.
 TEST_F(HttpServerTest, AnswersEveryRequestItCannotServeWithAStatusLine) {
   const std::string host = "Host: 127.0.0.1\r\n";
@@ -251,6 +270,9 @@ TEST_F(HttpServerTest, AnswersEveryRequestItCannotServeWithAStatusLine) {
       {"GET /healthz HTTP/9.9\r\n" + host + "\r\n", 400, "", true},
       {"GET /healthz HTTP/1.1\r\n" + host + "Content-Length: x\r\n\r\n", 400, "", true},
       {"GET /healthz HTTP/1.1\r\n" + host + "X-Big: " + std::string(70'000, 'a') + "\r\n\r\n", 431, "", true},
+      // The header section counts whole, however many reads bring it.
+      {"GET /healthz HTTP/1.1\r\n" + host + many_fields(120, 600) + "\r\n", 431, "", true},
+      {"GET /healthz HTTP/1.1\r\n" + host + many_fields(100, 600) + "\r\n", 200, R"({"ok":true})", false},
       {"GET http://127.0.0.1:1/healthz HTTP/1.1\r\n" + host + "\r\n", 200, R"({"ok":true})", false},
       {"GET HTTP://LOCALHOST?x=1 HTTP/1.1\r\n" + host + "\r\n", 404, "", false},
       {"GET http://evil.example/healthz HTTP/1.1\r\n" + host + "\r\n", 403,
@@ -286,17 +308,28 @@ TEST_F(HttpServerTest, AnswersEveryRequestItCannotServeWithAStatusLine) {
 }
 
 TEST_F(HttpServerTest, SaysContinueBeforeReadingABodyUnlessTheReplyIsKnown) {
-  const std::string head =
-      "POST /move HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-      "Expect: 100-continue\r\n";
-  HttpTestClient client(server_.port());
-  client.send(head + "Content-Length: 13\r\n\r\n");
-  EXPECT_EQ(client.read_response().status, 100u);
-  client.send(R"({"x":1,"y":2})");
-  EXPECT_EQ(client.read_response().body, R"({"ok":true,"x":1,"y":2})");
+  const std::string fields = "Host: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  // The expectation's value is matched without regard to case.
+  for (const std::string expect : {"100-continue", "100-Continue"}) {
+    HttpTestClient client(server_.port());
+    client.send("POST /move HTTP/1.1\r\n" + fields + "Expect: " + expect + "\r\nContent-Length: 13\r\n\r\n");
+    ASSERT_TRUE(client.received_within(std::chrono::seconds(10))) << expect;
+    EXPECT_EQ(client.read_response().status, 100u) << expect;
+    client.send(R"({"x":1,"y":2})");
+    EXPECT_EQ(client.read_response().body, R"({"ok":true,"x":1,"y":2})") << expect;
+  }
+
+  // An HTTP/1.0 client never gets an interim reply: its first reply is the final one.
+  HttpTestClient old_client(server_.port());
+  old_client.send("POST /move HTTP/1.0\r\n" + fields +
+                  "Expect: 100-continue\r\nContent-Length: 13\r\n\r\n{\"x\":1,\"y\":2}");
+  const auto final_reply = old_client.read_response();
+  EXPECT_EQ(final_reply.status, 200u);
+  EXPECT_EQ(final_reply.body, R"({"ok":true,"x":1,"y":2})");
 
   HttpTestClient oversized(server_.port());
-  oversized.send(head + "Content-Length: 2097153\r\n\r\n");
+  oversized.send("POST /move HTTP/1.1\r\n" + fields +
+                 "Expect: 100-continue\r\nContent-Length: 2097153\r\n\r\n");
   const auto refused = oversized.read_response();
   EXPECT_EQ(refused.status, 413u);
   EXPECT_EQ(refused.body, "Failed to buffer the request body: length limit exceeded");
@@ -308,8 +341,9 @@ class HttpServerLimitsTest : public ::testing::Test {
   static HttpServerOptions short_limits() {
     HttpServerOptions options;
     options.header_time = std::chrono::milliseconds(300);
-    options.stall_time = std::chrono::milliseconds(300);
-    options.idle_time = std::chrono::milliseconds(600);
+    options.body_time = std::chrono::milliseconds(300);
+    options.reply_time = std::chrono::milliseconds(300);
+    options.idle_time = std::chrono::milliseconds(1500);
     options.max_connections = 3;
     return options;
   }
@@ -337,6 +371,27 @@ TEST_F(HttpServerLimitsTest, EndsRequestsThatStallWith408AndIdleConnectionsQuiet
   EXPECT_TRUE(idle.closed_by_server());
 }
 
+// However steadily they come, a body and a reply each have their time and no more.
+TEST_F(HttpServerLimitsTest, ABodyThatTricklesGets408AndAReplyNotReadIsCutOff) {
+  HttpTestClient trickling(server_.port());
+  trickling.send(
+      "POST /move HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+      "Content-Length: 40\r\n\r\n");
+  // A byte every 50 ms: 2 s for the whole body, never a pause as long as the body time.
+  for (int sent = 0; sent < 40 && !trickling.received_within(std::chrono::milliseconds(50)); ++sent) {
+    trickling.send(" ");
+  }
+  EXPECT_EQ(trickling.read_response().status, 408u);
+
+  HttpTestClient not_reading(server_.port(), 4096);
+  not_reading.send("GET /large HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  // Longer than the reply time, shorter than the idle time.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const std::string cut = not_reading.read_to_end();
+  EXPECT_TRUE(cut.starts_with("HTTP/1.1 200 OK\r\n"));
+  EXPECT_LT(cut.size(), 8u * 1024 * 1024);
+}
+
 TEST_F(HttpServerLimitsTest, ATakenOverConnectionIsNeverIdle) {
   HttpTestClient client(server_.port());
   client.send("GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: echo\r\nConnection: Upgrade\r\n\r\n");
@@ -347,19 +402,135 @@ TEST_F(HttpServerLimitsTest, ATakenOverConnectionIsNeverIdle) {
   EXPECT_EQ(client.read_bytes(10), "still here");
 }
 
-TEST(HttpServerConnections, WaitAtTheMostConnectionsAndResumeWhenOneCloses) {
-  TestServer server_{sample_router(), HttpServerOptions{.max_connections = 3}};
-  std::vector<std::unique_ptr<HttpTestClient>> held;
-  for (int i = 0; i < 3; ++i) {
-    held.push_back(std::make_unique<HttpTestClient>(server_.port()));
-    held.back()->send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    EXPECT_EQ(held.back()->read_response().status, 200u);
+// How a client can hold a connection while keeping to every limit: between requests, in the
+// middle of a head or a body, or not reading its reply.
+struct HeldConnection {
+  const char* kind;
+  std::function<std::unique_ptr<HttpTestClient>(std::uint16_t port)> open;
+};
+const HeldConnection kHeldConnections[] = {
+    {"idle",
+     [](std::uint16_t port) {
+       auto client = std::make_unique<HttpTestClient>(port);
+       client->send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+       EXPECT_EQ(client->read_response().status, 200u);
+       return client;
+     }},
+    {"slow head",
+     [](std::uint16_t port) {
+       auto client = std::make_unique<HttpTestClient>(port);
+       client->send("GET /healthz HTTP/1.1\r\nHo");
+       return client;
+     }},
+    {"slow body",
+     [](std::uint16_t port) {
+       auto client = std::make_unique<HttpTestClient>(port);
+       client->send(
+           "POST /move HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+           "Content-Length: 13\r\n\r\n{\"x\":");
+       return client;
+     }},
+    {"slow reader",
+     [](std::uint16_t port) {
+       auto client = std::make_unique<HttpTestClient>(port, 4096);
+       client->send("GET /large HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+       EXPECT_TRUE(client->received_within(std::chrono::seconds(10))) << "the reply has begun";
+       return client;
+     }},
+};
+
+// With the default time limits, which none of the held connections comes near: each kind alone
+// at a cap of three, then one of each at a cap of four. Each newcomer stays, so the cap stays held.
+TEST(HttpServerConnections, AtTheCapANewConnectionIsServedWhateverTheOthersWaitFor) {
+  std::vector<std::vector<const HeldConnection*>> fillings;
+  for (const HeldConnection& held : kHeldConnections) fillings.push_back({&held, &held, &held});
+  fillings.emplace_back();
+  for (const HeldConnection& held : kHeldConnections) fillings.back().push_back(&held);
+  for (const auto& filling : fillings) {
+    std::string kinds;
+    for (const HeldConnection* connection : filling) kinds += std::string(connection->kind) + "; ";
+    TestServer server(sample_router(), HttpServerOptions{.max_connections = filling.size()});
+    std::vector<std::unique_ptr<HttpTestClient>> held;
+    for (const HeldConnection* connection : filling) held.push_back(connection->open(server.port()));
+    for (int newcomer = 0; newcomer < 2; ++newcomer) {
+      held.push_back(std::make_unique<HttpTestClient>(server.port()));
+      held.back()->send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+      ASSERT_TRUE(held.back()->received_within(std::chrono::seconds(10))) << kinds << "newcomer " << newcomer;
+      EXPECT_EQ(held.back()->read_response().body, R"({"ok":true})") << kinds;
+    }
   }
-  HttpTestClient waiting(server_.port());  // queued by the system, not yet accepted
+}
+
+// Taken-over connections are never closed to make room: a new connection waits for one to end.
+TEST(HttpServerConnections, AtACapOfTakenOverConnectionsANewOneWaitsUntilOneEnds) {
+  TestServer server(sample_router(), HttpServerOptions{.max_connections = 3});
+  std::vector<std::unique_ptr<HttpTestClient>> taken;
+  for (int i = 0; i < 3; ++i) {
+    taken.push_back(std::make_unique<HttpTestClient>(server.port()));
+    taken.back()->send(
+        "GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: echo\r\nConnection: Upgrade\r\n\r\n");
+    EXPECT_EQ(taken.back()->read_response(true).status, 101u);
+  }
+  HttpTestClient waiting(server.port());  // queued by the system, not yet accepted
   waiting.send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_FALSE(waiting.received_within(std::chrono::milliseconds(300)));
-  held.front().reset();
+  taken.front().reset();
+  ASSERT_TRUE(waiting.received_within(std::chrono::seconds(10)));
   EXPECT_EQ(waiting.read_response().status, 200u);
+}
+
+// Connections that say which of them was closed.
+class NamedConnection final : public OpenConnections::Entry {
+ public:
+  NamedConnection(OpenConnections& connections, std::string name, std::vector<std::string>& closed)
+      : Entry(connections), name_(std::move(name)), closed_(closed) {}
+
+ private:
+  void close() override { closed_.push_back(name_); }
+  std::string name_;
+  std::vector<std::string>& closed_;
+};
+
+TEST(OpenConnections, TheLongestIdleGiveWayFirstThenTheLongestWaitingRequestsNeverATakenOverOne) {
+  using Activity = OpenConnections::Activity;
+  using std::chrono::seconds;
+  std::vector<std::string> closed;
+  int left = 0;
+  OpenConnections connections([&] { ++left; });
+  const auto start = OpenConnections::Clock::now();
+  struct Case {
+    std::string name;
+    Activity activity;
+    seconds since;
+  };
+  const Case cases[] = {
+      {"request at 0 s", Activity::request, seconds(0)},
+      {"idle at 5 s", Activity::idle, seconds(5)},
+      {"idle at 1 s", Activity::idle, seconds(1)},
+      {"taken over at 0 s", Activity::taken_over, seconds(0)},
+      {"request at 2 s", Activity::request, seconds(2)},
+  };
+  std::vector<std::unique_ptr<NamedConnection>> entries;
+  for (const Case& c : cases) {
+    entries.push_back(std::make_unique<NamedConnection>(connections, c.name, closed));
+    entries.back()->mark(c.activity, start + c.since);
+  }
+  while (connections.close_one()) {
+  }
+  EXPECT_EQ(closed,
+            (std::vector<std::string>{"idle at 1 s", "idle at 5 s", "request at 0 s", "request at 2 s"}));
+  EXPECT_EQ(connections.size(), 1u) << "the taken-over connection still counts";
+  EXPECT_EQ(left, 4);
+  entries.clear();
+  EXPECT_EQ(connections.size(), 0u);
+  EXPECT_EQ(left, 5) << "a closed connection is not counted twice when it ends";
+}
+
+TEST(OpenConnections, AConnectionMayOutliveItsList) {
+  std::vector<std::string> closed;
+  auto connections = std::make_unique<OpenConnections>(nullptr);
+  NamedConnection outliving(*connections, "outliving", closed);
+  connections.reset();
 }
 
 TEST(HttpRequestTarget, SplitsOriginAndAbsoluteForms) {

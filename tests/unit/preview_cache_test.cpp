@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "os/sim/sim_clock.h"
 
@@ -202,6 +205,29 @@ TEST(PreviewUpdates, AReceiverThatFellBehindKeepsTheNewestAndIsToldOnce) {
   EXPECT_FALSE(receiver->try_receive().value);
   receiver.reset();
   EXPECT_FALSE(updates.send(nullptr));  // a dropped receiver no longer counts
+}
+
+// Viewers that come and go while nothing is sent leave nothing behind, also while another thread
+// sends (a receiver then may end on the sending thread).
+TEST(PreviewUpdates, AReceiverLeavesTheChannelWhenDropped) {
+  PreviewUpdates updates(kPreviewUpdatesRoom);
+  auto kept = updates.subscribe();
+  for (int i = 0; i < 100; ++i) updates.subscribe();
+  EXPECT_EQ(updates.subscriber_count(), 1u);
+
+  std::atomic<bool> sending = true;
+  std::thread sender([&] {
+    while (sending) updates.send(std::make_shared<const nlohmann::json>(1));
+  });
+  for (int i = 0; i < 1000; ++i) updates.subscribe([] {})->try_receive();
+  sending = false;
+  sender.join();
+  EXPECT_EQ(updates.subscriber_count(), 1u);
+
+  auto outliving = std::make_unique<PreviewUpdates>(1);
+  auto receiver = outliving->subscribe();
+  outliving.reset();
+  receiver.reset();
 }
 
 }  // namespace

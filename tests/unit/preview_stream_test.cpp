@@ -6,12 +6,15 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "capture_fixture.h"
+#include "helper/connection_caps.h"
 #include "helper/helper_state.h"
 #include "helper/routes.h"
+#include "http/connection_takeover.h"
 #include "http/websocket_frame_limit.h"
 #include "support/http_test_client.h"
 #include "support/scoped_environment.h"
@@ -119,6 +122,93 @@ TEST_F(PreviewStreamTest, RefusesWhatCannotBecomeAWebSocketInTheOrderOfItsChecks
     EXPECT_EQ(response.body, c.body) << c.request;
   }
   EXPECT_EQ(state_.preview.settings(), PreviewSettings{}) << "a refused request sets nothing";
+}
+
+// Connection is a list whose items may have spaces and tabs around them.
+TEST_F(PreviewStreamTest, TheUpgradeTokenMayStandBetweenTabs) {
+  for (const std::string connection : {"keep-alive,\tUpgrade", "keep-alive\t,upgrade\t,\tx"}) {
+    HttpTestClient client(server_.port());
+    client.send("GET /preview-stream HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: " + connection +
+                "\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+    EXPECT_EQ(client.read_response(true).status, 101u) << connection;
+  }
+}
+
+// A client frame of `opcode`, masked with a key of zeros (so the payload stays as it is).
+std::string client_frame(std::uint8_t opcode, const std::string& payload) {
+  std::string frame{static_cast<char>(0x80 | opcode)};
+  if (payload.size() < 126) {
+    frame += static_cast<char>(0x80 | payload.size());
+  } else {
+    frame += static_cast<char>(0x80 | 126);
+    frame += static_cast<char>(payload.size() >> 8);
+    frame += static_cast<char>(payload.size() & 0xFF);
+  }
+  return frame + std::string(4, '\0') + payload;
+}
+
+// The opcode and payload of the server's next frame (the server masks nothing).
+std::pair<int, std::string> next_frame(HttpTestClient& client) {
+  const std::string head = client.read_bytes(2);
+  std::uint64_t length = static_cast<std::uint8_t>(head[1]) & 0x7F;
+  if (length >= 126) {
+    const std::size_t extended = length == 126 ? 2 : 8;
+    length = 0;
+    for (const char byte : client.read_bytes(extended)) {
+      length = length << 8 | static_cast<std::uint8_t>(byte);
+    }
+  }
+  return {head[0] & 0x0F, client.read_bytes(length)};
+}
+
+TEST_F(PreviewStreamTest, FramesSentWithTheUpgradeRequestReachTheSessionWhateverTheirNumber) {
+  // Ignored text messages, then a Ping whose Pong shows that every early byte arrived.
+  std::string early;
+  for (int i = 0; i < 8; ++i) early += client_frame(0x1, std::string(1000, 't'));
+  early += client_frame(0x9, "early");
+  HttpTestClient client(server_.port());
+  client.send("GET /preview-stream HTTP/1.1\r\nHost: 127.0.0.1\r\n" + upgrade_fields() + "\r\n" + early);
+  ASSERT_EQ(client.read_response(true).status, 101u);
+  std::vector<int> opcodes;
+  while (opcodes.size() < 3) {
+    const auto [opcode, payload] = next_frame(client);
+    opcodes.push_back(opcode);
+    if (opcode == 0xA) {
+      EXPECT_EQ(payload, "early");
+    }
+  }
+  EXPECT_EQ(std::ranges::count(opcodes, 0xA), 1) << "the Pong, beside the opening preview and its repeat";
+}
+
+TEST_F(PreviewStreamTest, ASessionLeavesTheBroadcastWhenItEnds) {
+  {
+    WebSocketTestClient client(server_.port());
+    skip_opening(client);
+    EXPECT_EQ(state_.preview.updates().subscriber_count(), 1u);
+  }
+  // Nothing is broadcast meanwhile.
+  const auto deadline = std::chrono::steady_clock::now() + WebSocketTestClient::kGuard;
+  while (state_.preview.updates().subscriber_count() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  EXPECT_EQ(state_.preview.updates().subscriber_count(), 0u);
+}
+
+TEST_F(PreviewStreamTest, WhileEveryStreamPlaceIsHeldAnUpgradeIsRefusedAndSetsNothing) {
+  std::vector<std::shared_ptr<ConnectionTakeover>> held;
+  while (auto takeover = state_.preview_streams.takeover()) held.push_back(std::move(takeover));
+  EXPECT_EQ(held.size(), connection_caps(platform().process.open_handle_limit()).preview_streams);
+  HttpTestClient refused(server_.port());
+  refused.send("GET /preview-stream?maxWidth=640 HTTP/1.1\r\nHost: 127.0.0.1\r\n" + upgrade_fields() +
+               "\r\n");
+  const RawResponse response = refused.read_response();
+  EXPECT_EQ(response.status, 503u);
+  EXPECT_EQ(response.body, "Service Unavailable: too many preview streams are open");
+  EXPECT_EQ(state_.preview.settings(), PreviewSettings{});
+  held.pop_back();
+  WebSocketTestClient admitted(server_.port());
+  EXPECT_TRUE(admitted.next_message()) << "a place given back is taken again";
 }
 
 TEST_F(PreviewStreamTest, TheUpgradeAppliesItsQueryLenientlyBeforeTheSessionStarts) {

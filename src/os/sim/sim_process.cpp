@@ -10,15 +10,9 @@
 #include <cstring>
 
 #include "common/text.h"
+#include "os/sim/sim_errno_error.h"
 
 namespace sh::sim {
-namespace {
-
-OsError errno_error(int code) {
-  return OsError{static_cast<std::uint32_t>(code), false, std::strerror(code)};
-}
-
-}  // namespace
 
 std::uint32_t SimProcess::process_id() {
   return static_cast<std::uint32_t>(::getpid());

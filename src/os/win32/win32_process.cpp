@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "os/win32/win32_owned.h"
 #include "os/win32/win32_system_function.h"
 
 namespace sh::win32 {
@@ -20,11 +21,6 @@ std::u16string to_u16(const wchar_t* text, std::size_t length) {
 std::wstring to_wide(std::u16string_view text) {
   return std::wstring(text.begin(), text.end());
 }
-
-// Frees a buffer the system allocated with LocalAlloc.
-struct LocalBufferFree {
-  void operator()(wchar_t* buffer) const { LocalFree(buffer); }
-};
 
 bool is_directory(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -53,7 +49,7 @@ std::string format_system_message(std::uint32_t code) {
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
       code, 0, reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
-  const std::unique_ptr<wchar_t, LocalBufferFree> buffer(allocated);
+  const LocalMemory<wchar_t> buffer(allocated);
   if (length == 0 || buffer == nullptr) return {};
   return utf16_to_utf8_lossy(to_u16(buffer.get(), length));
 }

@@ -84,6 +84,12 @@ std::expected<std::unique_ptr<HttpServer>, OsError> HttpServer::bind_loopback(as
   tcp::acceptor acceptor(io);
   boost::system::error_code ec;
   if (acceptor.open(endpoint.protocol(), ec); ec) return std::unexpected(network_error(ec));
+#ifdef _WIN32
+  // No other socket may bind the same address and port while the helper listens, not even one
+  // that asks to share it (SO_REUSEADDR).
+  using ExclusiveAddressUse = asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+  if (acceptor.set_option(ExclusiveAddressUse(true), ec); ec) return std::unexpected(network_error(ec));
+#endif
   if (acceptor.bind(endpoint, ec); ec) return std::unexpected(network_error(ec));
   if (acceptor.listen(asio::socket_base::max_listen_connections, ec); ec) {
     return std::unexpected(network_error(ec));

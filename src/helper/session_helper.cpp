@@ -9,6 +9,7 @@
 #include "helper/command_line.h"
 #include "helper/helper_state.h"
 #include "helper/network_error_text.h"
+#include "helper/peer_admission.h"
 #include "helper/request/request_records.h"
 #include "helper/routes.h"
 #include "helper/status_file.h"
@@ -74,6 +75,8 @@ std::string serve_session_helper(boost::asio::io_context& io, os::Platform& plat
                                  const std::filesystem::path& status_path,
                                  std::optional<std::string> helper_binary, std::uint32_t pid,
                                  std::int64_t started_at_ms) {
+  const auto helper = read_helper_identity(platform);
+  if (!helper) return helper.error();
   auto server = HttpServer::bind_loopback(io);
   if (!server) return network_error_text(platform.process, server.error());
 
@@ -92,7 +95,11 @@ std::string serve_session_helper(boost::asio::io_context& io, os::Platform& plat
   if (!preview_loop) return preview_loop.error();
   Router router;
   register_routes(router, platform, state, status);
-  (*server)->serve(router, server_options(platform.process));
+  HttpServerOptions options = server_options(platform.process);
+  options.admit_peer = [&platform, &helper](const TcpConnectionEnds& ends) {
+    return admit_peer(platform, *helper, ends);
+  };
+  (*server)->serve(router, options);
   try {
     io.run();
   } catch (const std::exception& error) {

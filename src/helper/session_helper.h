@@ -18,8 +18,9 @@ class io_context;
 namespace sh {
 
 // Binds the loopback listener, publishes the status file, starts the background threads, makes
-// the helper's long-lived state and serves forever on the runtime, run by the calling thread.
-// Returns only on failure, after stopping the background threads.
+// the helper's long-lived state and serves forever on the runtime, run by the calling thread,
+// admitting only the peers that admit_peer admits. Returns only on failure, after stopping the
+// background threads.
 std::string serve_session_helper(boost::asio::io_context& io, os::Platform& platform,
                                  const std::filesystem::path& status_path,
                                  std::optional<std::string> helper_binary, std::uint32_t pid,

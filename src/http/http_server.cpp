@@ -12,7 +12,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <exception>
 
-#include "http/http_connection.h"
+#include "http/admitted_connection.h"
 #include "http/network_error.h"
 
 namespace sh {
@@ -53,7 +53,7 @@ class BeastHttpServer final : public HttpServer {
           co_await acceptor_.async_accept(io_, asio::redirect_error(asio::use_awaitable, ec));
       if (!ec) {
         ++open_connections_;
-        asio::co_spawn(io_, serve_connection(std::move(socket), *router_, options_),
+        asio::co_spawn(io_, admit_and_serve(std::move(socket), *router_, options_),
                        [this](const std::exception_ptr&) { connection_ended(); });
       } else if (!is_transient_accept_error(ec)) {
         back_off_.expires_after(std::chrono::seconds(1));

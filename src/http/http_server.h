@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "common/os_error.h"
+#include "common/tcp_connection.h"
 #include "http/router.h"
 
 namespace boost::asio {
@@ -30,6 +33,9 @@ struct HttpServerOptions {
   std::chrono::milliseconds idle_time = std::chrono::minutes(5);
   // At most this many connections are served at once; the listener waits while they are.
   std::size_t max_connections = 512;
+  // Asked once for each accepted connection, before any of its bytes is read: an error text
+  // refuses the peer (403 with the text, then the connection closes). Unset, every peer is served.
+  std::function<std::expected<void, std::string>(const TcpConnectionEnds&)> admit_peer;
 };
 
 // The loopback HTTP/1.1 listener and its connections, all on one io_context.

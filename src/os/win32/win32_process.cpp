@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -109,26 +108,6 @@ std::string Win32Process::system_message(std::uint32_t code) {
 
 std::expected<void, OsError> Win32Process::create_directories(const std::filesystem::path& path) {
   return create_folder_chain(path.lexically_normal());
-}
-
-std::expected<void, OsError> Win32Process::write_file(const std::filesystem::path& path,
-                                                      std::string_view bytes) {
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::unexpected(last_error(GetLastError()));
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    if (WriteFile(file, bytes.data(), chunk, &written, nullptr) == 0) {
-      const DWORD code = GetLastError();
-      CloseHandle(file);
-      return std::unexpected(last_error(code));
-    }
-    bytes.remove_prefix(written);
-  }
-  if (CloseHandle(file) == 0) return std::unexpected(last_error(GetLastError()));
-  return {};
 }
 
 }  // namespace sh::win32

@@ -15,7 +15,7 @@ build of the Windows flavour.
 
 Every wait has a deadline; every Wine process runs under `timeout`, since an unimplemented
 Windows function can drop Wine into its debugger and hang. Programs come from the environment
-(SESSION_HELPER_EXE, FIXTURE_APP_EXE) or else from build/windows. Wine sets some Windows
+(SESSION_HELPER_EXE, FIXTURE_APP_EXE, LOOPBACK_GET_EXE) or else from build/windows. Wine sets some Windows
 environment variables itself (PROGRAMDATA among them); pass those as `windows_env`.
 
 Python 3 standard library only.
@@ -58,6 +58,10 @@ def session_helper_exe():
 
 def fixture_app_exe():
     return Path(os.environ.get("FIXTURE_APP_EXE", WINDOWS_BUILD / "fixture-app.exe"))
+
+
+def loopback_get_exe():
+    return Path(os.environ.get("LOOPBACK_GET_EXE", WINDOWS_BUILD / "loopback-get.exe"))
 
 
 def require_file(exe):

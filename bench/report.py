@@ -47,6 +47,10 @@ ROWS = [
     ("route_2160p_ms", "GET /capture-screen, 3840 x 2160, request to last byte"),
     ("preview_2160p_ms", "one live preview of 3840 x 2160 -> stream message, 1280 q60"),
     ("preview_gdi_2160p_ms", "the same by GDI and the triangle filter (Pillow: one way)"),
+    ("admission_check_ms", "who may connect: the check of one new connection"),
+    ("healthz_new_connection_ms", "GET /healthz on a new connection, checked"),
+    ("healthz_new_connection_unchecked_ms", "the same with the check turned off"),
+    ("healthz_persistent_ms", "GET /healthz on a persistent connection (never checked)"),
 ]
 
 BENCHMARKS = {
@@ -63,6 +67,10 @@ BENCHMARKS = {
     "capture_route/3840/2160/real_time": "route_2160p_ms",
     "preview_capture/3840/2160/1/real_time": "preview_2160p_ms",
     "preview_capture/3840/2160/2/real_time": "preview_gdi_2160p_ms",
+    "admission_check/real_time": "admission_check_ms",
+    "healthz_new_connection/1/real_time": "healthz_new_connection_ms",
+    "healthz_new_connection/0/real_time": "healthz_new_connection_unchecked_ms",
+    "healthz_persistent/real_time": "healthz_persistent_ms",
 }
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}

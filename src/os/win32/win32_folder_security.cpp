@@ -87,7 +87,9 @@ std::expected<void, OsError> Win32Process::set_folder_access(const std::filesyst
   if (GetSecurityDescriptorDacl(descriptor->get(), &present, &list, &defaulted) == 0) {
     return std::unexpected(last_error(GetLastError()));
   }
-  auto folder = open_folder(path, WRITE_DAC | FILE_READ_ATTRIBUTES);
+  // READ_CONTROL too: SetSecurityInfo may read the present descriptor (Wine 8 does, even for a
+  // protected list, and refuses without it).
+  auto folder = open_folder(path, WRITE_DAC | READ_CONTROL | FILE_READ_ATTRIBUTES);
   if (!folder) return std::unexpected(folder.error());
   const DWORD set = SetSecurityInfo(folder->get(), SE_FILE_OBJECT,
                                     DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,

@@ -35,11 +35,21 @@ Ipv4Endpoint end_of(SOCKET socket, bool local) {
   return {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
 }
 
+// Winsock, started before the fixture's sockets are made and cleaned up after they are closed.
+struct WinsockSession {
+  WinsockSession() { started = WSAStartup(MAKEWORD(2, 2), &data) == 0; }
+  ~WinsockSession() {
+    if (started) WSACleanup();
+  }
+  WSADATA data{};
+  bool started = false;
+};
+
 // A loopback connection within this process: its server end and its client end.
 class LoopbackConnection : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &winsock_), 0);
+    ASSERT_TRUE(winsock_.started);
     sockaddr_in any{};
     any.sin_family = AF_INET;
     any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -51,30 +61,29 @@ class LoopbackConnection : public ::testing::Test {
     ASSERT_EQ(connect(*client_, reinterpret_cast<const sockaddr*>(&server), sizeof(server)), 0);
     accepted_ = OwnedSocket(new SOCKET(accept(*listener_, nullptr, nullptr)));
     ASSERT_NE(*accepted_, INVALID_SOCKET);
-  }
-  void TearDown() override {
-    accepted_.reset();
-    client_.reset();
-    listener_.reset();
-    WSACleanup();
+    // Wine connects and accepts in its server process and names a Windows process as a socket's
+    // owner only once that process has used the socket: a byte each way does.
+    for (const auto& [from, to] : {std::pair{*client_, *accepted_}, std::pair{*accepted_, *client_}}) {
+      char byte = 'x';
+      ASSERT_EQ(send(from, &byte, 1, 0), 1);
+      ASSERT_EQ(recv(to, &byte, 1, 0), 1);
+    }
   }
 
-  WSADATA winsock_{};
+  WinsockSession winsock_;
   OwnedSocket listener_ = tcp_socket();
   OwnedSocket client_ = tcp_socket();
   OwnedSocket accepted_;
   Win32ProcessIdentity identity_;
 };
 
-TEST_F(LoopbackConnection, TheConnectionTableNamesThisProcessForBothEnds) {
+// The helper looks up the client's row: its local end is the connection's remote end.
+TEST_F(LoopbackConnection, TheConnectionTableNamesTheClientsProcess) {
   const TcpConnectionEnds ends{end_of(*accepted_, true), end_of(*accepted_, false)};
-  for (const auto& [local, remote] :
-       {std::pair{ends.remote, ends.local}, std::pair{ends.local, ends.remote}}) {
-    const auto owner = identity_.tcp_connection_owner(local, remote);
-    ASSERT_TRUE(owner.has_value()) << owner.error().message;
-    ASSERT_TRUE(owner->has_value());
-    EXPECT_EQ((*owner)->process_id, GetCurrentProcessId());
-  }
+  const auto owner = identity_.tcp_connection_owner(ends.remote, ends.local);
+  ASSERT_TRUE(owner.has_value()) << owner.error().message;
+  ASSERT_TRUE(owner->has_value());
+  EXPECT_EQ((*owner)->process_id, GetCurrentProcessId());
   const auto none = identity_.tcp_connection_owner(ends.remote, {ends.local.address, 1});
   ASSERT_TRUE(none.has_value());
   EXPECT_FALSE(none->has_value());

@@ -5,6 +5,9 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,6 +34,12 @@ int get(unsigned short port, const char* path) {
   server.sin_family = AF_INET;
   server.sin_port = htons(port);
   server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // Wine makes connections in its server process and names a Windows process as a socket's
+  // owner only once the process holds the socket's descriptor, which reading an option fetches:
+  // without it the helper, which looks at once, could find no owner.
+  int receive_buffer = 0;
+  int option_size = sizeof(receive_buffer);
+  getsockopt(connection, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<char*>(&receive_buffer), &option_size);
   int outcome = 0;
   const std::string request =
       std::string("GET ") + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
@@ -53,6 +62,8 @@ int get(unsigned short port, const char* path) {
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
+  // The server's bytes as they are, without a carriage return added before each line feed.
+  _setmode(_fileno(stdout), _O_BINARY);
   const Winsock winsock;
   if (!winsock.started()) return 3;
   return get(static_cast<unsigned short>(std::strtoul(argv[1], nullptr, 10)), argv[2]);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "helper/peer_admission.h"
 #include "helper/session_helper.h"
 #include "helper/status_file.h"
 
@@ -27,10 +28,15 @@ int serve_simulated_desktop(std::uint32_t width, std::uint32_t height, DesktopMo
                             const std::filesystem::path& status_path) {
   SimulatedDesktop desktop(width, height, motion);
   os::Platform& platform = desktop.platform();
+  const auto user = read_helper_user(platform.identity);
+  if (!user) {
+    std::fprintf(stderr, "%s\n", user.error().c_str());
+    return 1;
+  }
   boost::asio::io_context io(1);
   const std::string failure =
-      serve_session_helper(io, platform, status_path, std::nullopt, static_cast<std::uint32_t>(::getpid()),
-                           unix_time_ms(platform.clock));
+      serve_session_helper(io, platform, StatusPlace{status_path, {}, *user}, std::nullopt,
+                           static_cast<std::uint32_t>(::getpid()), unix_time_ms(platform.clock));
   std::fprintf(stderr, "%s\n", failure.c_str());
   return 1;
 }

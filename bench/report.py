@@ -65,6 +65,10 @@ ROWS = [
     ("kept_whole_faults_2160p", "minor page faults per kept encode, 3840 x 2160, all changed"),
     ("kept_band_faults_2160p", "minor page faults per kept encode, 3840 x 2160, moving band"),
     ("kept_band_strips_2160p", "strips compressed per moving-band encode, 3840 x 2160 (of 270)"),
+    ("admission_check_ms", "who may connect: the check of one new connection"),
+    ("healthz_new_connection_ms", "GET /healthz on a new connection, checked"),
+    ("healthz_new_connection_unchecked_ms", "the same with the check turned off"),
+    ("healthz_persistent_ms", "GET /healthz on a persistent connection (never checked)"),
 ]
 
 BENCHMARKS = {
@@ -92,6 +96,10 @@ BENCHMARKS = {
     "kept_encoding/3840/2160/3/process_time/real_time": "kept_band_hint_2160p_ms",
     "block_rows_one_thread/3840/2160/0/process_time/real_time": "block_row_calls_2160p_ms",
     "block_rows_one_thread/3840/2160/1/process_time/real_time": "block_rows_one_call_2160p_ms",
+    "admission_check/real_time": "admission_check_ms",
+    "healthz_new_connection/1/real_time": "healthz_new_connection_ms",
+    "healthz_new_connection/0/real_time": "healthz_new_connection_unchecked_ms",
+    "healthz_persistent/real_time": "healthz_persistent_ms",
 }
 
 # Counters of some runs, as figures of their own.

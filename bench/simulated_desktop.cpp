@@ -175,9 +175,9 @@ SimulatedDesktop::SimulatedDesktop(std::uint32_t width, std::uint32_t height, De
     return;
   }
   motion_ = std::make_unique<Motion>(simulated_, width, height);
-  platform_ = std::make_unique<os::Platform>(
-      os::Platform{sim.process, sim.clock, sim.windowing, sim.displays, motion_->screen_copy,
-                   motion_->duplication, sim.graphics_capture, sim.input, sim.clipboard, sim.automation});
+  platform_ = std::make_unique<os::Platform>(os::Platform{
+      sim.process, sim.clock, sim.windowing, sim.displays, motion_->screen_copy, motion_->duplication,
+      sim.graphics_capture, sim.input, sim.clipboard, sim.automation, sim.identity});
 }
 
 SimulatedDesktop::~SimulatedDesktop() = default;

@@ -26,7 +26,8 @@ find_program(SESSION_HELPER_HOST_PYTHON NAMES python3 HINTS /usr/bin REQUIRED)
 set(wine_test_dir ${CMAKE_CURRENT_SOURCE_DIR}/wine)
 set(wine_test_environment
     SESSION_HELPER_EXE=$<TARGET_FILE:session-helper> FIXTURE_APP_EXE=$<TARGET_FILE:fixture-app>
-    WINDOWS_TESTS_EXE=$<TARGET_FILE:windows_tests> PYTHONDONTWRITEBYTECODE=1 PYTHONUNBUFFERED=1)
+    WINDOWS_TESTS_EXE=$<TARGET_FILE:windows_tests> LOOPBACK_GET_EXE=$<TARGET_FILE:loopback-get>
+    PYTHONDONTWRITEBYTECODE=1 PYTHONUNBUFFERED=1)
 
 add_test(NAME windows_tests COMMAND ${SESSION_HELPER_HOST_PYTHON} ${wine_test_dir}/run_under_wine.py
                                     $<TARGET_FILE:windows_tests> --gtest_color=no)

@@ -53,20 +53,25 @@ def default_status_file():
 
 
 def read_status(path):
-    """The status file's JSON; retried briefly, since the helper rewrites it in place."""
+    """The status file's JSON; retried briefly, since the file can be missing or held for a moment
+    while the helper replaces it."""
     if path is None:
         raise ClientError("no status file: PROGRAMDATA is not set; pass --status-file", EXIT_UNREACHABLE)
     path = Path(path)
+    missing = False
     for _ in range(20):
         try:
             status = json.loads(path.read_text(encoding="utf-8"))
             if isinstance(status, dict) and isinstance(status.get("port"), int):
                 return status
+            missing = False
         except FileNotFoundError:
-            raise ClientError(f"the helper is not running: no status file at {path}", EXIT_UNREACHABLE)
+            missing = True
         except (OSError, ValueError):
-            pass
+            missing = False
         time.sleep(0.05)
+    if missing:
+        raise ClientError(f"the helper is not running: no status file at {path}", EXIT_UNREACHABLE)
     raise ClientError(f"the status file {path} cannot be read", EXIT_UNREACHABLE)
 
 

@@ -15,6 +15,7 @@ import http.server
 import json
 import os
 import sys
+import time
 import urllib.error
 import urllib.request
 from pathlib import Path
@@ -24,6 +25,7 @@ STATIC = {"/": ("index.html", "text/html; charset=utf-8"), "/index.html": ("inde
           "/viewer.js": ("viewer.js", "text/javascript; charset=utf-8")}
 PASSED_ON = {("GET", "/monitors"), ("POST", "/capture-screen-preview"), ("POST", "/click")}
 STATUS_FILE_NAME = "session-helper-status.json"
+STATUS_READ_ATTEMPTS = 20
 
 
 def default_status_file():
@@ -35,8 +37,15 @@ class ViewerHandler(http.server.BaseHTTPRequestHandler):
     status_file = None
 
     def helper_port(self):
-        # Read afresh each time, so that a restarted helper is found.
-        return json.loads(Path(self.status_file).read_text(encoding="utf-8"))["port"]
+        # Read afresh each time, so that a restarted helper is found; retried briefly, since the
+        # file can be missing or held for a moment while the helper replaces it.
+        for attempt in range(STATUS_READ_ATTEMPTS):
+            try:
+                return json.loads(Path(self.status_file).read_text(encoding="utf-8"))["port"]
+            except (OSError, ValueError):
+                if attempt + 1 == STATUS_READ_ATTEMPTS:
+                    raise
+                time.sleep(0.05)
 
     def reply(self, status, body, content_type):
         self.send_response(status)

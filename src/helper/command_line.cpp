@@ -60,7 +60,7 @@ std::filesystem::path path_from_utf16(std::u16string_view units) {
   }
 }
 
-std::expected<std::filesystem::path, std::string> prepare_default_status_path(os::Process& process) {
+std::expected<StatusPlace, std::string> default_status_place(os::Process& process, std::string helper_user) {
   std::u16string root;
   if (auto program_data = process.environment_variable(u"PROGRAMDATA")) {
     root = std::move(*program_data);
@@ -69,11 +69,11 @@ std::expected<std::filesystem::path, std::string> prepare_default_status_path(os
     if (!temp) return std::unexpected(io_error_text(temp.error()));
     root = temp->u16string();
   }
-  const std::u16string runtime_folder = join_path(join_path(std::move(root), u"Mirovale"), u"runtime");
-  if (auto created = process.create_directories(path_from_utf16(runtime_folder)); !created) {
-    return std::unexpected(io_error_text(created.error()));
-  }
-  return path_from_utf16(join_path(runtime_folder, u"session-helper-status.json"));
+  const std::u16string product_folder = join_path(std::move(root), u"Mirovale");
+  const std::u16string runtime_folder = join_path(product_folder, u"runtime");
+  return StatusPlace{path_from_utf16(join_path(runtime_folder, u"session-helper-status.json")),
+                     {path_from_utf16(product_folder), path_from_utf16(runtime_folder)},
+                     std::move(helper_user)};
 }
 
 }  // namespace sh

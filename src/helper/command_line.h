@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "helper/status_folder.h"
 #include "os/process.h"
 
 namespace sh {
@@ -21,8 +22,8 @@ std::optional<std::u16string> requested_status_path(const std::vector<std::u16st
 std::u16string join_path(std::u16string left, std::u16string_view right);
 std::filesystem::path path_from_utf16(std::u16string_view units);
 
-// Works out the default status path below PROGRAMDATA (or the temporary directory) and creates
-// its runtime folder.
-std::expected<std::filesystem::path, std::string> prepare_default_status_path(os::Process& process);
+// The default status place below PROGRAMDATA (or the temporary directory), whose folders
+// `Mirovale` and its `runtime` are checked ones; nothing is made yet.
+std::expected<StatusPlace, std::string> default_status_place(os::Process& process, std::string helper_user);
 
 }  // namespace sh

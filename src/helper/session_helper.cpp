@@ -9,6 +9,7 @@
 #include "helper/connection_caps.h"
 #include "helper/helper_state.h"
 #include "helper/network_error_text.h"
+#include "helper/peer_admission.h"
 #include "helper/routes.h"
 #include "helper/status_file.h"
 #include "http/http_server.h"
@@ -43,9 +44,18 @@ std::expected<void, std::string> run_session_helper(const PlatformFactory& make_
   // Where the system refuses, the process goes on as it is; the duplication's opening asks again.
   static_cast<void>(platform.displays.set_process_dpi_awareness_per_monitor_v2());
   const auto requested = requested_status_path(arguments);
-  auto default_path = prepare_default_status_path(platform.process);
-  if (!default_path) return std::unexpected(default_path.error());
-  const std::filesystem::path status_path = requested ? path_from_utf16(*requested) : *default_path;
+  auto helper_user = read_helper_user(platform.identity);
+  if (!helper_user) return std::unexpected(helper_user.error());
+  auto default_place = default_status_place(platform.process, *helper_user);
+  if (!default_place) return std::unexpected(default_place.error());
+  // A folder that someone else planted must not stop a helper told to write elsewhere.
+  if (auto ready = prepare_status_folders(platform.process, *default_place);
+      !ready && (!requested || !ready.error().unfit)) {
+    return std::unexpected(ready.error().text);
+  }
+  const StatusPlace status_place = requested
+                                       ? StatusPlace{path_from_utf16(*requested), {}, std::move(*helper_user)}
+                                       : std::move(*default_place);
 
   const std::uint32_t pid = platform.process.process_id();
   const std::int64_t started_at_ms = unix_time_ms(platform.clock);
@@ -55,21 +65,22 @@ std::expected<void, std::string> run_session_helper(const PlatformFactory& make_
   auto runtime = build_runtime(platform.process);
   if (!runtime) return std::unexpected(runtime.error());
   return std::unexpected(
-      serve(**runtime, platform, status_path, std::move(helper_binary), pid, started_at_ms));
+      serve(**runtime, platform, status_place, std::move(helper_binary), pid, started_at_ms));
 }
 
 std::string serve_session_helper(boost::asio::io_context& io, os::Platform& platform,
-                                 const std::filesystem::path& status_path,
-                                 std::optional<std::string> helper_binary, std::uint32_t pid,
-                                 std::int64_t started_at_ms) {
+                                 const StatusPlace& status_place, std::optional<std::string> helper_binary,
+                                 std::uint32_t pid, std::int64_t started_at_ms) {
+  const auto helper = read_helper_identity(platform);
+  if (!helper) return helper.error();
   auto server = HttpServer::bind_loopback(io);
   if (!server) return network_error_text(platform.process, server.error());
 
   const StatusInfo status{pid, started_at_ms, (*server)->port(), std::move(helper_binary)};
-  if (auto written = write_status_file(platform.process, platform.clock, status_path, status); !written) {
+  if (auto written = write_status_file(platform.process, platform.clock, status_place, status); !written) {
     return written.error();
   }
-  StatusRefresher status_refresher(platform.process, platform.clock, status_path, status);
+  StatusRefresher status_refresher(platform.process, platform.clock, status_place, status);
   auto status_loop = BackgroundLoop::start(
       platform.clock, [&status_refresher](os::MonotonicTime now) { return status_refresher.refresh(now); });
   if (!status_loop) return status_loop.error();
@@ -80,7 +91,11 @@ std::string serve_session_helper(boost::asio::io_context& io, os::Platform& plat
   if (!preview_loop) return preview_loop.error();
   Router router;
   register_routes(router, platform, state, status);
-  (*server)->serve(router, helper_server_options(platform.process.open_handle_limit()));
+  HttpServerOptions options = helper_server_options(platform.process.open_handle_limit());
+  options.admit_peer = [&platform, &helper](const TcpConnectionEnds& ends) {
+    return admit_peer(platform, *helper, ends);
+  };
+  (*server)->serve(router, options);
   try {
     io.run();
   } catch (const std::exception& error) {

@@ -42,27 +42,26 @@ std::string StatusText::tail_now() const {
 }
 
 std::expected<void, std::string> write_status_file(os::Process& process, os::Clock& clock,
-                                                   const std::filesystem::path& path,
-                                                   const StatusInfo& info) {
-  if (path.has_parent_path()) {
-    if (auto created = process.create_directories(path.parent_path()); !created) {
-      return std::unexpected(io_error_text(created.error()));
-    }
-  }
+                                                   const StatusPlace& place, const StatusInfo& info) {
+  if (auto ready = prepare_status_folders(process, place); !ready) return std::unexpected(ready.error().text);
   const std::string text =
       status_json(clock, info).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-  if (auto written = process.write_file(path, text); !written) {
-    return std::unexpected(io_error_text(written.error()));
+  // Named for this process, so that two helpers told the same path never write into one file.
+  std::filesystem::path temporary = place.path;
+  temporary += "." + std::to_string(process.process_id()) + ".tmp";
+  if (auto replaced =
+          process.replace_file(place.path, temporary, text, status_access_list(place.helper_user));
+      !replaced) {
+    return std::unexpected(io_error_text(replaced.error()));
   }
   return {};
 }
 
-StatusRefresher::StatusRefresher(os::Process& process, os::Clock& clock, std::filesystem::path path,
-                                 StatusInfo info)
-    : process_(process), clock_(clock), path_(std::move(path)), info_(std::move(info)) {}
+StatusRefresher::StatusRefresher(os::Process& process, os::Clock& clock, StatusPlace place, StatusInfo info)
+    : process_(process), clock_(clock), place_(std::move(place)), info_(std::move(info)) {}
 
 os::MonotonicTime StatusRefresher::refresh(os::MonotonicTime now) {
-  static_cast<void>(write_status_file(process_, clock_, path_, info_));
+  static_cast<void>(write_status_file(process_, clock_, place_, info_));
   return now + kInterval;
 }
 

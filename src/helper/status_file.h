@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <expected>
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
+#include "helper/status_folder.h"
 #include "os/clock.h"
 #include "os/process.h"
 
@@ -44,25 +44,28 @@ class StatusText {
   std::shared_ptr<const std::string> head_;
 };
 
-// Creates the file's folder when missing and replaces the file with the pretty status object.
+// Readies the file's folders (prepare_status_folders) and puts the pretty status object at the
+// status path in one step, through a new file of this process beside it, so that a reader sees
+// the old file or the new one, whole. Whatever stands at the path is never opened; when the
+// system refuses the replacement, the old file stays.
 std::expected<void, std::string> write_status_file(os::Process& process, os::Clock& clock,
-                                                   const std::filesystem::path& path, const StatusInfo& info);
+                                                   const StatusPlace& place, const StatusInfo& info);
 
 // The status refresher's work: the file rewritten every 2 seconds for the life of the process.
 class StatusRefresher {
  public:
   static constexpr std::chrono::milliseconds kInterval{2000};
 
-  StatusRefresher(os::Process& process, os::Clock& clock, std::filesystem::path path, StatusInfo info);
+  StatusRefresher(os::Process& process, os::Clock& clock, StatusPlace place, StatusInfo info);
 
-  // One round at `now`: rewrites the file, recreating its folder; a failure is left for the next
-  // round to mend. Returns when the next round is due.
+  // One round at `now`: rewrites the file, recreating its folders, unless one has become unfit;
+  // a failure is left for the next round to mend. Returns when the next round is due.
   os::MonotonicTime refresh(os::MonotonicTime now);
 
  private:
   os::Process& process_;
   os::Clock& clock_;
-  std::filesystem::path path_;
+  StatusPlace place_;
   StatusInfo info_;
 };
 

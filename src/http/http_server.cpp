@@ -11,8 +11,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <exception>
+#include <optional>
 
-#include "http/http_connection.h"
+#include "http/admitted_connection.h"
 #include "http/network_error.h"
 #include "http/open_connections.h"
 
@@ -61,10 +62,13 @@ class BeastHttpServer final : public HttpServer {
       ConnectionSocket socket =
           co_await acceptor_.async_accept(io_, asio::redirect_error(asio::use_awaitable, ec));
       if (!ec) {
+        // A peer that may not connect is answered and closed apart, and makes no one give way.
+        std::optional<ConnectionSocket> admitted = admitted_connection(std::move(socket), options_);
+        if (!admitted) continue;
         while (connections_.size() >= options_.max_connections && !connections_.close_one()) {
           co_await wait_for_a_free_slot(ec);
         }
-        start_connection(std::move(socket), *router_, options_, connections_);
+        start_connection(std::move(*admitted), *router_, options_, connections_);
       } else if (is_out_of_descriptors(ec) && connections_.close_one()) {
         continue;  // the waiting connection is accepted in the place just freed
       } else if (!is_transient_accept_error(ec)) {
@@ -97,6 +101,12 @@ std::expected<std::unique_ptr<HttpServer>, OsError> HttpServer::bind_loopback(as
   tcp::acceptor acceptor(io);
   boost::system::error_code ec;
   if (acceptor.open(endpoint.protocol(), ec); ec) return std::unexpected(network_error(ec));
+#ifdef _WIN32
+  // No other socket may bind the same address and port while the helper listens, not even one
+  // that asks to share it (SO_REUSEADDR).
+  using ExclusiveAddressUse = asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+  if (acceptor.set_option(ExclusiveAddressUse(true), ec); ec) return std::unexpected(network_error(ec));
+#endif
   if (acceptor.bind(endpoint, ec); ec) return std::unexpected(network_error(ec));
   if (acceptor.listen(asio::socket_base::max_listen_connections, ec); ec) {
     return std::unexpected(network_error(ec));

@@ -4,9 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "common/os_error.h"
+#include "common/tcp_connection.h"
 #include "http/router.h"
 
 namespace boost::asio {
@@ -37,6 +40,9 @@ struct HttpServerOptions {
   // of the one that matters least (`OpenConnections`); only while every connection is taken over
   // does it wait for one to end.
   std::size_t max_connections = 512;
+  // Asked once for each accepted connection, before any of its bytes is read: an error text
+  // refuses the peer (403 with the text, then the connection closes). Unset, every peer is served.
+  std::function<std::expected<void, std::string>(const TcpConnectionEnds&)> admit_peer;
 };
 
 // The loopback HTTP/1.1 listener and its connections, all on one io_context.

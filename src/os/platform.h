@@ -13,6 +13,7 @@
 #include "os/graphics_capture.h"
 #include "os/input.h"
 #include "os/process.h"
+#include "os/process_identity.h"
 #include "os/screen_copy.h"
 #include "os/windowing.h"
 
@@ -30,6 +31,7 @@ struct Platform {
   Input& input;
   Clipboard& clipboard;
   Automation& automation;
+  ProcessIdentity& identity;
 };
 
 // Owns the facilities of the build's platform.

@@ -2,8 +2,10 @@
 codes, and `watch` receiving previews while the simulated desktop changes."""
 import json
 import os
+import shutil
 import subprocess
 import sys
+import threading
 import time
 import unittest
 
@@ -80,6 +82,14 @@ class SessionClientTest(ClientTestCase):
         self.assertIn("422", refused.stderr)
         self.assertIn("expected i32", refused.stderr)
         self.assertEqual(self.client("click").returncode, 2)
+        # The helper replaces its status file whole: a reader may find it missing for a moment.
+        late = os.path.join(self.root, "late.json")
+        appears = threading.Timer(0.3, shutil.copyfile, (self.status_path, late))
+        appears.start()
+        found = subprocess.run([sys.executable, str(CLIENT), "--status-file", late, "health"],
+                               capture_output=True, text=True, timeout=60)
+        appears.join()
+        self.assertEqual(found.returncode, 0, found.stderr)
         missing = subprocess.run([sys.executable, str(CLIENT), "--status-file",
                                   os.path.join(self.root, "absent.json"), "health"],
                                  capture_output=True, text=True, timeout=60)

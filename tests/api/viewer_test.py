@@ -10,6 +10,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.request
@@ -100,6 +101,21 @@ class Chromium:
             os.killpg(self.process.pid, 9)
         self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class ViewerServerTest(ApiTestCase):
+    def test_finds_a_status_file_that_is_missing_for_a_moment(self):
+        # The helper replaces its status file whole: a reader may find it missing for a moment.
+        late = os.path.join(self.root, "late.json")
+        server = subprocess.Popen([sys.executable, str(SERVER), "--status-file", late], stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True)
+        self.processes.append(server)
+        port = int(server.stdout.readline().strip().rsplit(":", 1)[1].rstrip("/"))
+        appears = threading.Timer(0.3, shutil.copyfile, (self.status_path, late))
+        appears.start()
+        with urllib.request.urlopen("http://127.0.0.1:%d/helper.json" % port, timeout=30) as reply:
+            self.assertEqual(json.load(reply), {"port": self.port})
+        appears.join()
 
 
 class ViewerTest(ApiTestCase):

@@ -72,6 +72,17 @@ class HelperProcessTest(HelperTestCase):
         self.assertEqual(no_runtime_folder.stderr, b"Not a directory (os error 20)\n")
         self.assertFalse(os.path.exists(os.path.join(self.root, "s.json")))
 
+    def test_a_planted_status_folder_ends_the_start_with_one_line(self):
+        elsewhere = os.path.join(self.root, "elsewhere")
+        os.makedirs(elsewhere)
+        os.makedirs(os.path.join(self.root, "data"))
+        os.symlink(elsewhere, os.path.join(self.root, "data", "Mirovale"))
+        planted = self.run_to_end("--session-helper")
+        self.assertEqual(planted.returncode, 1)
+        self.assertEqual(planted.stderr.decode(), "The status folder %s is not safe to write into: it is a junction "
+                         "or a link\n" % os.path.join(self.root, "data", "Mirovale"))
+        self.assertEqual(os.listdir(elsewhere), [])
+
 
 if __name__ == "__main__":
     unittest.main()

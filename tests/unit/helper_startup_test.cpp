@@ -27,21 +27,23 @@ class HelperStartup : public ::testing::Test {
 
   // Runs the helper's start-up with the switch and a status file, up to the server routine, which
   // records its call and fails at once.
-  std::expected<void, std::string> run(std::optional<OsError> dpi_awareness_error) {
+  std::expected<void, std::string> run(std::optional<OsError> dpi_awareness_error,
+                                       std::vector<std::u16string> arguments = {
+                                           u"helper", u"--session-helper", u"--status-file", u"s.json"}) {
     auto sim = make_sim_platform();
     sim->desktop().windows.dpi_awareness_error = std::move(dpi_awareness_error);
     sim::SimDesktop* desktop = &sim->desktop();
     PlatformFactory factory = [&sim]() -> std::expected<std::unique_ptr<os::PlatformInstance>, std::string> {
       return std::move(sim);
     };
-    ServeFunction serve = [this, desktop](boost::asio::io_context&, os::Platform&,
-                                          const std::filesystem::path& status_path,
-                                          std::optional<std::string> helper_binary, std::uint32_t pid,
-                                          std::int64_t) {
-      served_ = ServeCall{desktop->windows.dpi_awareness_calls, status_path, std::move(helper_binary), pid};
+    ServeFunction serve = [this, desktop](
+                              boost::asio::io_context&, os::Platform&, const StatusPlace& status_place,
+                              std::optional<std::string> helper_binary, std::uint32_t pid, std::int64_t) {
+      served_ =
+          ServeCall{desktop->windows.dpi_awareness_calls, status_place.path, std::move(helper_binary), pid};
       return std::string("stopped by the test");
     };
-    return run_session_helper(factory, {u"helper", u"--session-helper", u"--status-file", u"s.json"}, serve);
+    return run_session_helper(factory, arguments, serve);
   }
 
   std::filesystem::path root_ =
@@ -65,6 +67,21 @@ TEST_F(HelperStartup, BecomesPerMonitorDpiAwareBeforeServingAndGoesOnWhenRefused
     EXPECT_TRUE(served_->helper_binary);
     EXPECT_TRUE(std::filesystem::is_directory(root_ / "Mirovale" / "runtime"));
   }
+}
+
+// A default folder that someone else planted stops a helper that would write into it, with one
+// line, and not one told to write elsewhere.
+TEST_F(HelperStartup, APlantedDefaultFolderStopsOnlyAHelperThatWouldWriteIntoIt) {
+  const auto elsewhere = root_ / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directory_symlink(elsewhere, root_ / "Mirovale");
+  EXPECT_EQ(run(std::nullopt, {u"helper", u"--session-helper"}),
+            std::unexpected("The status folder " + (root_ / "Mirovale").string() +
+                            " is not safe to write into: it is a junction or a link"));
+  EXPECT_FALSE(served_);
+  EXPECT_EQ(run(std::nullopt), std::unexpected(std::string("stopped by the test")));
+  EXPECT_TRUE(served_);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ import subprocess
 import unittest
 import zipfile
 
-from wine_harness import REPO_ROOT, HelperProcess, WineTestCase, linux_path, session_helper_exe, windows_path
+from wine_harness import (ADMIT_OTHER_USERS, REPO_ROOT, HelperProcess, WineTestCase, linux_path, session_helper_exe,
+                          windows_path)
 
 # The project's version, as CMakeLists.txt declares it.
 VERSION = re.search(r"project\(session_helper VERSION ([0-9.]+)", (REPO_ROOT / "CMakeLists.txt").read_text()).group(1)
@@ -67,7 +68,7 @@ class PackageTest(WineTestCase):
         stderr_path = self.wine.path("package-stderr.txt")
         with open(stderr_path, "wb") as stderr:
             process = self.wine.spawn(exe, ["--session-helper", "--status-file", windows_path(status_path)],
-                                      stderr=stderr)
+                                      extra_env=ADMIT_OTHER_USERS, stderr=stderr)
         helper = HelperProcess(process, status_path, stderr_path)
         status = helper.wait_for_status(60)
         self.assertEqual(linux_path(status["helperBinary"]).resolve(), exe.resolve())

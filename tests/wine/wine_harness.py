@@ -15,7 +15,7 @@ build of the Windows flavour.
 
 Every wait has a deadline; every Wine process runs under `timeout`, since an unimplemented
 Windows function can drop Wine into its debugger and hang. Programs come from the environment
-(SESSION_HELPER_EXE, FIXTURE_APP_EXE) or else from build/windows. Wine sets some Windows
+(SESSION_HELPER_EXE, FIXTURE_APP_EXE, LOOPBACK_GET_EXE) or else from build/windows. Wine sets some Windows
 environment variables itself (PROGRAMDATA among them); pass those as `windows_env`.
 
 Python 3 standard library only.
@@ -44,6 +44,9 @@ PREFIX_TEMPLATE = Path(os.environ.get("WINE_PREFIX_TEMPLATE", REPO_ROOT / "build
 SCREEN = "1920x1080x24"
 # No Mono or Gecko installers: they would open dialogs and are not needed.
 DLL_OVERRIDES = "mscoree,mshtml="
+# The helper's switch that admits every local process: the tests talk to it from Linux, whose
+# processes Wine names no owner for in its connection table.
+ADMIT_OTHER_USERS = {"MIROVALE_REMOTE_ALLOW_OTHER_USERS": "1"}
 # Default upper bound for the life of any one Wine process and of the display, so that nothing
 # hung or left behind by a killed test run outlives it for long.
 PROCESS_LIMIT_S = 900
@@ -55,6 +58,10 @@ def session_helper_exe():
 
 def fixture_app_exe():
     return Path(os.environ.get("FIXTURE_APP_EXE", WINDOWS_BUILD / "fixture-app.exe"))
+
+
+def loopback_get_exe():
+    return Path(os.environ.get("LOOPBACK_GET_EXE", WINDOWS_BUILD / "loopback-get.exe"))
 
 
 def require_file(exe):
@@ -452,17 +459,19 @@ class WineSession:
             self.kill(process)
 
     def start_helper(self, status_file=None, pass_status_file=True, args=(), extra_env=None, windows_env=None,
-                     timeout=60):
+                     timeout=60, admit_other_users=True):
         """Starts session-helper.exe with --session-helper and waits until the status file names
         a port. The status file is passed with --status-file (by default one in the session's
         folder); with `pass_status_file` false the helper picks its default path, which
-        `status_file` must then name."""
+        `status_file` must then name. Unless `admit_other_users` is false, the helper serves the
+        tests' Linux processes (ADMIT_OTHER_USERS)."""
         status_path = Path(status_file) if status_file else self.path(f"status-{len(self.processes)}.json")
         stderr_path = self.path(f"helper-stderr-{len(self.processes)}.txt")
         status_args = ["--status-file", windows_path(status_path)] if pass_status_file else []
         with open(stderr_path, "wb") as stderr:
             process = self.spawn(session_helper_exe(), ["--session-helper", *status_args, *args],
-                                 extra_env=extra_env, windows_env=windows_env, stderr=stderr)
+                                 extra_env={**(ADMIT_OTHER_USERS if admit_other_users else {}), **(extra_env or {})},
+                                 windows_env=windows_env, stderr=stderr)
         helper = HelperProcess(process, status_path, stderr_path)
         helper.wait_for_status(timeout)
         return helper

@@ -4,6 +4,7 @@
 
 #include "os/sim/sim_automation_state.h"
 #include "os/sim/sim_capture_state.h"
+#include "os/sim/sim_identity_state.h"
 #include "os/sim/sim_input_state.h"
 #include "os/sim/sim_windows_state.h"
 
@@ -18,6 +19,7 @@ struct SimDesktop {
   SimInputState input;
   SimCaptureState capture;
   SimAutomationState automation;
+  SimIdentityState identity;
 };
 
 }  // namespace sh::sim

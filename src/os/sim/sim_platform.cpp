@@ -15,8 +15,9 @@ SimPlatform::SimPlatform(std::unique_ptr<SimDesktop> desktop, SimClock::Mode clo
       input_(*desktop_),
       clipboard_(*desktop_),
       automation_(*desktop_, clock_),
-      platform_{process_,          clock_, windowing_, displays_,  screen_copy_, duplication_,
-                graphics_capture_, input_, clipboard_, automation_} {}
+      identity_(*desktop_),
+      platform_{process_,          clock_, windowing_, displays_,   screen_copy_, duplication_,
+                graphics_capture_, input_, clipboard_, automation_, identity_} {}
 
 }  // namespace sh::sim
 

@@ -12,6 +12,7 @@
 #include "os/sim/sim_graphics_capture.h"
 #include "os/sim/sim_input.h"
 #include "os/sim/sim_process.h"
+#include "os/sim/sim_process_identity.h"
 #include "os/sim/sim_screen_copy.h"
 #include "os/sim/sim_windowing.h"
 
@@ -41,6 +42,7 @@ class SimPlatform final : public os::PlatformInstance {
   SimInput input_;
   SimClipboard clipboard_;
   SimAutomation automation_;
+  SimProcessIdentity identity_;
   os::Platform platform_;
 };
 

@@ -1,8 +1,6 @@
 #include "os/sim/sim_process.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,15 +8,9 @@
 #include <cstring>
 
 #include "common/text.h"
+#include "os/sim/sim_errno_error.h"
 
 namespace sh::sim {
-namespace {
-
-OsError errno_error(int code) {
-  return OsError{static_cast<std::uint32_t>(code), false, std::strerror(code)};
-}
-
-}  // namespace
 
 std::uint32_t SimProcess::process_id() {
   return static_cast<std::uint32_t>(::getpid());
@@ -58,24 +50,6 @@ std::expected<void, OsError> SimProcess::create_directories(const std::filesyste
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   if (ec) return std::unexpected(errno_error(ec.value()));
-  return {};
-}
-
-std::expected<void, OsError> SimProcess::write_file(const std::filesystem::path& path,
-                                                    std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return std::unexpected(errno_error(errno));
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      const int code = errno;
-      ::close(fd);
-      return std::unexpected(errno_error(code));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (::close(fd) != 0) return std::unexpected(errno_error(errno));
   return {};
 }
 

@@ -4,7 +4,10 @@
 
 namespace sh::sim {
 
-// The native build's process facility: the real Linux process and file system.
+// The native build's process facility: the real Linux process and file system. Access lists
+// become mode bits: the grant to the process's own user gives the owner's, the grant to Users
+// those of the group and of everyone else; a folder's mode bits read back as allow entries for
+// its owner, its group and everyone.
 class SimProcess final : public os::Process {
  public:
   std::uint32_t process_id() override;
@@ -14,7 +17,14 @@ class SimProcess final : public os::Process {
   std::optional<std::uint64_t> open_handle_limit() override;
   std::string system_message(std::uint32_t code) override;
   std::expected<void, OsError> create_directories(const std::filesystem::path& path) override;
-  std::expected<void, OsError> write_file(const std::filesystem::path& path, std::string_view bytes) override;
+  std::expected<bool, OsError> create_directory(const std::filesystem::path& path,
+                                                const std::vector<os::AccessGrant>& access) override;
+  std::expected<os::FolderSecurity, OsError> folder_security(const std::filesystem::path& path) override;
+  std::expected<void, OsError> set_folder_access(const std::filesystem::path& path,
+                                                 const std::vector<os::AccessGrant>& access) override;
+  std::expected<void, OsError> replace_file(const std::filesystem::path& path,
+                                            const std::filesystem::path& temporary, std::string_view bytes,
+                                            const std::vector<os::AccessGrant>& access) override;
 };
 
 }  // namespace sh::sim

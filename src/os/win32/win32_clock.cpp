@@ -4,17 +4,14 @@
 
 #include <memory>
 
+#include "os/win32/win32_owned.h"
+
 namespace sh::win32 {
 namespace {
 
 // Windows 10 version 1803 and later; older ones refuse the flag and the waits fall back to the
 // system timer's own resolution. Not in MinGW-w64's headers.
 constexpr DWORD kHighResolutionTimer = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using OwnedHandle = std::unique_ptr<void, HandleCloser>;
 
 // A timer that ends a wait within about a millisecond of its time. Sleep and the timed waits of
 // the synchronisation functions end only at the next tick of the system timer, which is 15.6 ms

@@ -7,6 +7,7 @@
 #include "os/win32/win32_graphics_capture.h"
 #include "os/win32/win32_input.h"
 #include "os/win32/win32_process.h"
+#include "os/win32/win32_process_identity.h"
 #include "os/win32/win32_screen_copy.h"
 #include "os/win32/win32_windowing.h"
 
@@ -28,8 +29,9 @@ class Win32Platform final : public os::PlatformInstance {
   Win32Input input_;
   Win32Clipboard clipboard_;
   Win32Automation automation_;
-  os::Platform platform_{process_,          clock_, windowing_, displays_,  screen_copy_, duplication_,
-                         graphics_capture_, input_, clipboard_, automation_};
+  Win32ProcessIdentity identity_;
+  os::Platform platform_{process_,          clock_, windowing_, displays_,   screen_copy_, duplication_,
+                         graphics_capture_, input_, clipboard_, automation_, identity_};
 };
 
 }  // namespace

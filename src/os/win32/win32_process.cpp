@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "common/text.h"
+#include "os/win32/win32_owned.h"
 #include "os/win32/win32_system_function.h"
 
 namespace sh::win32 {
@@ -20,11 +20,6 @@ std::u16string to_u16(const wchar_t* text, std::size_t length) {
 std::wstring to_wide(std::u16string_view text) {
   return std::wstring(text.begin(), text.end());
 }
-
-// Frees a buffer the system allocated with LocalAlloc.
-struct LocalBufferFree {
-  void operator()(wchar_t* buffer) const { LocalFree(buffer); }
-};
 
 bool is_directory(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -53,7 +48,7 @@ std::string format_system_message(std::uint32_t code) {
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
       code, 0, reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
-  const std::unique_ptr<wchar_t, LocalBufferFree> buffer(allocated);
+  const LocalMemory<wchar_t> buffer(allocated);
   if (length == 0 || buffer == nullptr) return {};
   return utf16_to_utf8_lossy(to_u16(buffer.get(), length));
 }
@@ -113,26 +108,6 @@ std::string Win32Process::system_message(std::uint32_t code) {
 
 std::expected<void, OsError> Win32Process::create_directories(const std::filesystem::path& path) {
   return create_folder_chain(path.lexically_normal());
-}
-
-std::expected<void, OsError> Win32Process::write_file(const std::filesystem::path& path,
-                                                      std::string_view bytes) {
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::unexpected(last_error(GetLastError()));
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    if (WriteFile(file, bytes.data(), chunk, &written, nullptr) == 0) {
-      const DWORD code = GetLastError();
-      CloseHandle(file);
-      return std::unexpected(last_error(code));
-    }
-    bytes.remove_prefix(written);
-  }
-  if (CloseHandle(file) == 0) return std::unexpected(last_error(GetLastError()));
-  return {};
 }
 
 }  // namespace sh::win32

@@ -13,7 +13,14 @@ class Win32Process final : public os::Process {
   std::optional<std::uint64_t> open_handle_limit() override { return std::nullopt; }
   std::string system_message(std::uint32_t code) override;
   std::expected<void, OsError> create_directories(const std::filesystem::path& path) override;
-  std::expected<void, OsError> write_file(const std::filesystem::path& path, std::string_view bytes) override;
+  std::expected<bool, OsError> create_directory(const std::filesystem::path& path,
+                                                const std::vector<os::AccessGrant>& access) override;
+  std::expected<os::FolderSecurity, OsError> folder_security(const std::filesystem::path& path) override;
+  std::expected<void, OsError> set_folder_access(const std::filesystem::path& path,
+                                                 const std::vector<os::AccessGrant>& access) override;
+  std::expected<void, OsError> replace_file(const std::filesystem::path& path,
+                                            const std::filesystem::path& temporary, std::string_view bytes,
+                                            const std::vector<os::AccessGrant>& access) override;
 };
 
 // The system's message for a Win32 code or HRESULT, as UTF-8; empty when it has none.

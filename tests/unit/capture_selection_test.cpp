@@ -279,6 +279,22 @@ TEST_F(CaptureSelection, GdiMonitorCapturesAreAlwaysMasked) {
   EXPECT_EQ(pixel_at(frame->pixels, 64, 59, 47), kBackground);
 }
 
+// The monitors cannot be listed, so the desktop is the GDI copy of the 64 x 48 virtual screen; the
+// helper's own window, wider than tall, must be black where it lies and nowhere else.
+TEST_F(CaptureSelection, TheVirtualScreenCopyPaintsTheHelpersOwnWindowsBlack) {
+  add_own_remote_desktop_window({36, 8, 60, 24});
+  desktop().windows.enumerate_monitors_fails = true;
+  const auto frame = copied(capture_desktop_frame(sources_, std::nullopt));
+  ASSERT_TRUE(frame) << frame.error();
+  ASSERT_EQ(frame->width, 64u);
+  for (const auto& [x, y] :
+       {std::pair{36u, 8u}, std::pair{59u, 8u}, std::pair{48u, 16u}, std::pair{59u, 23u}})
+    EXPECT_EQ(pixel_at(frame->pixels, 64, x, y), kBlack) << x << "," << y;
+  for (const auto& [x, y] :
+       {std::pair{35u, 8u}, std::pair{60u, 16u}, std::pair{48u, 24u}, std::pair{44u, 40u}})
+    EXPECT_EQ(pixel_at(frame->pixels, 64, x, y), kBackground) << x << "," << y;
+}
+
 TEST_F(CaptureSelection, MaskingSaturatesAtTheEdgesOfTheCoordinateRange) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   add_own_remote_desktop_window({kMax - 3, 0, kMax, 2}, u"remote desktop");

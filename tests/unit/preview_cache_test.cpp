@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/geometry.h"
 #include "os/sim/sim_clock.h"
 
 namespace sh {
@@ -25,7 +26,11 @@ class PreviewCacheTest : public ::testing::Test {
     widths_.push_back(max_width);
     qualities_.push_back(quality);
     if (fail_) return std::unexpected(std::string("Capture failed"));
-    return nlohmann::json{{"base64", image_}, {"width", 1280}, {"height", 720}, {"left", 0}, {"top", 0}};
+    return nlohmann::json{{"base64", image_},
+                          {"width", area_.width},
+                          {"height", area_.height},
+                          {"left", area_.x},
+                          {"top", area_.y}};
   }
   nlohmann::json poll(std::optional<std::int64_t> interval_ms = std::nullopt) {
     cache_.update_preview_settings(std::nullopt, std::nullopt, interval_ms);
@@ -40,6 +45,7 @@ class PreviewCacheTest : public ::testing::Test {
   sim::SimDesktop desktop_;
   sim::SimClock clock_{desktop_, sim::SimClock::Mode::virtual_time};
   std::string image_ = "AAAA";
+  Region area_{0, 0, 1280, 720};
   bool fail_ = false;
   int captures_ = 0;
   std::vector<std::int32_t> widths_, qualities_;
@@ -64,6 +70,23 @@ TEST_F(PreviewCacheTest, StoresChangedImagesAndRepeatsTheStoredObjectOtherwise) 
   clock_.advance(milliseconds(125));
   EXPECT_EQ(identity(poll()), std::make_tuple(2u, kStartMs + 250, false));
   EXPECT_EQ((*cache_.latest())["previewCached"], false);
+}
+
+TEST_F(PreviewCacheTest, APreviewWhosePlaceOrSizeChangesWithTheSameImageCountsAsChanged) {
+  const std::pair<const char*, void (*)(Region&)> changes[] = {
+      {"width", [](Region& area) { area.width += 2; }},
+      {"height", [](Region& area) { area.height += 2; }},
+      {"left", [](Region& area) { area.x -= 1920; }},
+      {"top", [](Region& area) { area.y -= 8; }},
+  };
+  std::uint64_t sequence = poll()["previewSequence"];
+  for (const auto& [name, change] : changes) {
+    change(area_);
+    clock_.advance(milliseconds(125));
+    const nlohmann::json preview = poll();
+    EXPECT_EQ(preview["previewSequence"], ++sequence) << name;
+    EXPECT_EQ(preview["previewCached"], false) << name;
+  }
 }
 
 TEST_F(PreviewCacheTest, AFailedCaptureLeavesTheCacheAsItWas) {

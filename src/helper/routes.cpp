@@ -89,18 +89,18 @@ void register_activation_route(Router& router, os::Platform& platform) {
 void register_input_routes(Router& router, os::Platform& platform) {
   router.add(RouteMethod::post, "/click",
              json_post_handler<ClickRequest>([&platform](const ClickRequest& request) {
-               return pointer_click(platform, request.x, request.y, request.button.value_or("left"),
+               return pointer_click(platform, {request.x, request.y}, request.button.value_or("left"),
                                     request.double_click.value_or(false));
              }));
   router.add(RouteMethod::post, "/move",
              json_post_handler<MoveRequest>([&platform](const MoveRequest& request) {
-               return pointer_move(platform, request.x, request.y);
+               return pointer_move(platform, {request.x, request.y});
              }));
-  router.add(RouteMethod::post, "/drag",
-             json_post_handler<DragRequest>([&platform](const DragRequest& request) {
-               return pointer_drag(platform, request.start_x, request.start_y, request.end_x, request.end_y,
-                                   request.button.value_or("left"), request.steps);
-             }));
+  router.add(
+      RouteMethod::post, "/drag", json_post_handler<DragRequest>([&platform](const DragRequest& request) {
+        return pointer_drag(platform, {request.start_x, request.start_y}, {request.end_x, request.end_y},
+                            request.button.value_or("left"), request.steps);
+      }));
   router.add(RouteMethod::post, "/scroll",
              json_post_handler<ScrollRequest>([&platform](const ScrollRequest& request) {
                return pointer_scroll(platform, request.x, request.y, request.delta_y);

@@ -65,7 +65,7 @@ void frame_to_reply_body(benchmark::State& state) {
     const nlohmann::json reply = capture_reply(*encoded, {"monitor", "monitor_dxgi", 0, 0, width, height});
     body.clear();
     append_compact_json(body, reply);
-    jpeg = std::move(encoded->jpeg);
+    jpeg = std::move(encoded->bytes);
     benchmark::DoNotOptimize(body.data());
   };
   for (int i = 0; i < 5; ++i) capture();
@@ -84,7 +84,7 @@ void encode_jpeg_alone(benchmark::State& state) {
   std::vector<std::uint8_t> jpeg;
   for (auto _ : state) {
     auto encoded = encode_jpeg(*bgra_image_view(width, height, frame), std::nullopt, 85, std::move(jpeg));
-    jpeg = std::move(encoded->jpeg);
+    jpeg = std::move(encoded->bytes);
     benchmark::DoNotOptimize(jpeg.data());
   }
 }
@@ -194,7 +194,7 @@ void triangle_downscale(benchmark::State& state) {
   const std::vector<std::uint8_t>& frame = desktop(3840, 2160);
   std::vector<std::uint8_t> target(1600 * 900 * 4);
   for (auto _ : state) {
-    resize_triangle({frame.data(), 3840, 2160, 4}, target.data(), 1600, 900);
+    resize_triangle({frame.data(), 3840, 2160, PixelLayout::bgrx}, target.data(), 1600, 900);
     benchmark::DoNotOptimize(target.data());
   }
 }

@@ -31,7 +31,7 @@ ImageReplyResult encode_frame(const BgraFrame& frame, CaptureArea area,
   auto encoded = encode_jpeg(*image, max_width, quality, std::move(kept_jpeg));
   if (!encoded) return std::unexpected(std::move(encoded.error()));
   ImageReply reply = image_reply(*encoded, area);
-  kept_jpeg = std::move(encoded->jpeg);
+  kept_jpeg = std::move(encoded->bytes);
   return reply;
 }
 

@@ -8,7 +8,7 @@ namespace sh {
 namespace {
 
 TEST(CaptureReply, HoldsTheSharedMembersWithTheJpegInBase64) {
-  const EncodedCapture capture{{'f', 'o', 'o', 'b'}, 640, 360};
+  const EncodedJpeg capture{{'f', 'o', 'o', 'b'}, 640, 360};
   const nlohmann::json reply = capture_reply(capture, {"monitor", "monitor_dxgi", -1920, -8, 1280, 720});
   EXPECT_EQ(to_compact_json(reply),
             R"({"base64":"Zm9vYg==","captureMethod":"monitor_dxgi","encodedHeight":360,"encodedWidth":640,)"

@@ -10,13 +10,13 @@
 
 namespace sh {
 
-ImageReply image_reply(const EncodedCapture& capture, const CaptureArea& area) {
+ImageReply image_reply(const EncodedJpeg& capture, const CaptureArea& area) {
   ImageReply reply{.members = {
                        {"mimeType", "image/jpeg"},
                        {"width", area.width},
                        {"height", area.height},
-                       {"encodedWidth", capture.encoded_width},
-                       {"encodedHeight", capture.encoded_height},
+                       {"encodedWidth", capture.width},
+                       {"encodedHeight", capture.height},
                        {"left", area.left},
                        {"top", area.top},
                        {"mode", area.mode},
@@ -25,11 +25,11 @@ ImageReply image_reply(const EncodedCapture& capture, const CaptureArea& area) {
                        {"sessionLocked", nullptr},
                    }};
   reply.base64 = take_spare_text();
-  append_base64(reply.base64, capture.jpeg);
+  append_base64(reply.base64, capture.bytes);
   return reply;
 }
 
-nlohmann::json capture_reply(const EncodedCapture& capture, const CaptureArea& area) {
+nlohmann::json capture_reply(const EncodedJpeg& capture, const CaptureArea& area) {
   ImageReply parts = image_reply(capture, area);
   parts.members["base64"] = std::move(parts.base64);
   return std::move(parts.members);

@@ -21,6 +21,6 @@ struct CaptureArea {
 // The members every capture reply shares: mimeType, width, height, encodedWidth, encodedHeight,
 // left, top, mode, captureMethod, base64 (of the JPEG) and inputDesktop and sessionLocked as null.
 // Endpoints add their own members to it.
-nlohmann::json capture_reply(const EncodedCapture& capture, const CaptureArea& area);
+nlohmann::json capture_reply(const EncodedJpeg& capture, const CaptureArea& area);
 
 }  // namespace sh

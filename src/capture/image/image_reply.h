@@ -16,6 +16,6 @@ struct ImageReply {
 };
 
 // The shared capture reply members (capture_reply) in that form.
-ImageReply image_reply(const EncodedCapture& capture, const CaptureArea& area);
+ImageReply image_reply(const EncodedJpeg& capture, const CaptureArea& area);
 
 }  // namespace sh

@@ -1,23 +1,15 @@
 #include "capture/image/jpeg_encoder.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "capture/image/jpeg_strips.h"
 #include "capture/image/libjpeg_compress.h"
+#include "capture/image/scaled_height.h"
 #include "capture/image/triangle_resize.h"
 #include "common/parallel_rows.h"
 
 namespace sh {
 namespace {
-
-std::uint32_t scaled_height(std::uint32_t height, std::uint32_t width, std::int32_t target_width) {
-  const double scaled = std::round(static_cast<double>(height) * (static_cast<double>(target_width) / width));
-  const double clamped =
-      std::clamp(scaled, 0.0, static_cast<double>(std::numeric_limits<std::uint32_t>::max()));
-  return std::max<std::uint32_t>(static_cast<std::uint32_t>(clamped), 1);
-}
 
 // The image shrunk to `max_width` when it is wider, in a buffer kept for the calling thread's
 // next capture; the image itself otherwise.
@@ -26,11 +18,11 @@ ImageView limit_width(const ImageView& image, std::optional<std::uint32_t> max_w
   const std::int32_t limit = std::max(static_cast<std::int32_t>(*max_width), 1);
   if (image.width <= static_cast<std::uint32_t>(limit)) return image;
   const auto width = static_cast<std::uint32_t>(limit);
-  const std::uint32_t height = scaled_height(image.height, image.width, limit);
-  const std::size_t channels = image.layout == PixelLayout::rgb ? 3 : 4;
+  const std::uint32_t height = scaled_height_at_least_one(image.height, image.width, width);
+  const std::size_t channels = bytes_per_pixel(image.layout);
   thread_local std::vector<std::uint8_t> resized;
   resized.resize(std::size_t{width} * height * channels);
-  resize_triangle({image.pixels, image.width, image.height, channels}, resized.data(), width, height);
+  resize_triangle(image, resized.data(), width, height);
   return {resized.data(), width, height, image.layout};
 }
 
@@ -43,7 +35,7 @@ std::expected<void, std::string> compress_strips(const ImageView& image, const J
   std::vector<std::vector<std::uint8_t>>& strip_jpegs = kept_jpegs;
   strip_jpegs.resize(strips.count);
   std::vector<std::string> errors(strips.count);
-  const std::size_t row_bytes = std::size_t{image.width} * (image.layout == PixelLayout::rgb ? 3 : 4);
+  const std::size_t row_bytes = std::size_t{image.width} * bytes_per_pixel(image.layout);
   parallel_rows(strips.count, [&](std::size_t strip) {
     const std::uint32_t first_row = static_cast<std::uint32_t>(strip) * strips.rows;
     const ImageView rows{image.pixels + first_row * row_bytes, image.width,
@@ -58,23 +50,23 @@ std::expected<void, std::string> compress_strips(const ImageView& image, const J
 
 }  // namespace
 
-std::expected<EncodedCapture, std::string> encode_jpeg(const ImageView& image,
-                                                       std::optional<std::uint32_t> max_width,
-                                                       std::uint8_t quality,
-                                                       std::vector<std::uint8_t> reused_output) {
+std::expected<EncodedJpeg, std::string> encode_jpeg(const ImageView& image,
+                                                    std::optional<std::uint32_t> max_width,
+                                                    std::uint8_t quality,
+                                                    std::vector<std::uint8_t> reused_output) {
   const ImageView encoded = limit_width(image, max_width);
   const int libjpeg_quality = std::clamp<int>(quality, 1, 100);
-  EncodedCapture capture{std::move(reused_output), encoded.width, encoded.height};
+  EncodedJpeg jpeg{std::move(reused_output), encoded.width, encoded.height};
   const JpegStrips strips = plan_jpeg_strips(encoded.width, encoded.height, parallel_thread_count());
-  const auto done = strips.count == 1 ? compress_jpeg(encoded, libjpeg_quality, capture.jpeg)
-                                      : compress_strips(encoded, strips, libjpeg_quality, capture.jpeg);
+  const auto done = strips.count == 1 ? compress_jpeg(encoded, libjpeg_quality, jpeg.bytes)
+                                      : compress_strips(encoded, strips, libjpeg_quality, jpeg.bytes);
   if (!done) return std::unexpected(done.error());
-  return capture;
+  return jpeg;
 }
 
-std::expected<EncodedCapture, std::string> encode_jpeg(const RgbImage& image,
-                                                       std::optional<std::uint32_t> max_width,
-                                                       std::uint8_t quality) {
+std::expected<EncodedJpeg, std::string> encode_jpeg(const RgbImage& image,
+                                                    std::optional<std::uint32_t> max_width,
+                                                    std::uint8_t quality) {
   return encode_jpeg(image.view(), max_width, quality);
 }
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/dxgi_session.h"
-#include "capture/wgc_sessions.h"
+#include "capture/dxgi_capture.h"
+#include "capture/wgc_capture.h"
 #include "os/process.h"
 
 namespace sh {

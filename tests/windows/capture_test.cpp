@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "capture/capture_failure_kind.h"
-#include "capture/dxgi_session.h"
+#include "capture/dxgi_capture.h"
 #include "capture/gdi_capture.h"
 #include "desktop/monitor_enumeration.h"
 #include "os/win32/win32_displays.h"

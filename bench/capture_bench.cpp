@@ -29,7 +29,7 @@
 #include "common/compact_json.h"
 #include "desktop_image.h"
 #include "desktop_server.h"
-#include "helper/helper_state.h"
+#include "helper/state/helper_state.h"
 #include "loopback_client.h"
 #include "preview_stream_run.h"
 #include "simulated_desktop.h"

@@ -5,9 +5,9 @@
 #include <boost/system/system_error.hpp>
 
 #include "common/text.h"
-#include "helper/background_loop.h"
+#include "helper/state/background_loop.h"
 #include "helper/command_line.h"
-#include "helper/helper_state.h"
+#include "helper/state/helper_state.h"
 #include "helper/network_error_text.h"
 #include "helper/request/request_records.h"
 #include "helper/routes.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "capture_fixture.h"
-#include "helper/helper_state.h"
+#include "helper/state/helper_state.h"
 #include "helper/routes.h"
 #include "http/websocket_frame_limit.h"
 #include "support/http_test_client.h"

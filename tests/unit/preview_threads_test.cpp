@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "helper/background_loop.h"
-#include "helper/helper_state.h"
+#include "helper/state/background_loop.h"
+#include "helper/state/helper_state.h"
 #include "support/sim_fixture.h"
 
 namespace sh::testing {

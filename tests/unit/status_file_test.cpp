@@ -8,7 +8,7 @@
 
 #include "common/compact_json.h"
 #include "common/unix_time.h"
-#include "helper/background_loop.h"
+#include "helper/state/background_loop.h"
 #include "helper/command_line.h"
 #include "os/sim/sim_clock.h"
 #include "os/sim/sim_process.h"

@@ -1,4 +1,4 @@
-#include "helper/helper_state.h"
+#include "helper/state/helper_state.h"
 
 #include <nlohmann/json.hpp>
 

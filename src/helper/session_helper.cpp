@@ -5,12 +5,12 @@
 #include <boost/system/system_error.hpp>
 
 #include "common/text.h"
-#include "helper/state/background_loop.h"
 #include "helper/command_line.h"
-#include "helper/state/helper_state.h"
 #include "helper/network_error_text.h"
 #include "helper/request/request_records.h"
 #include "helper/routes.h"
+#include "helper/state/background_loop.h"
+#include "helper/state/helper_state.h"
 #include "helper/status_file.h"
 #include "http/http_server.h"
 #include "http/network_error.h"

@@ -6,6 +6,7 @@
 #include "desktop/window_activation.h"
 #include "desktop/window_list.h"
 #include "helper/route_handlers.h"
+#include "http/json_text_reply.h"
 #include "http/websocket_upgrade.h"
 #include "input/key_press.h"
 #include "input/pointer_workers.h"
@@ -117,7 +118,7 @@ void register_input_routes(Router& router, os::Platform& platform) {
 
 void register_routes(Router& router, os::Platform& platform, HelperState& state, const StatusInfo& status) {
   router.add(RouteMethod::get, "/healthz", [text = StatusText(platform.clock, status)](const HttpRequest&) {
-    return json_text_response(HttpBody(text.head(), text.tail_now()));
+    return json_text_reply(HttpBody(text.head(), text.tail_now()));
   });
   register_desktop_query_routes(router, platform);
   register_focused_ui_route(router, platform);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "capture/capture_endpoints.h"
@@ -176,13 +177,12 @@ TEST_F(CaptureSelection, AnUnknownMonitorOrMissingWindowGivesTheDesktopImage) {
   dxgi_times_out();
   const auto monitor = capture_monitor(sources_, "7");
   ASSERT_TRUE(monitor) << monitor.error();
-  EXPECT_TRUE(monitor->members["captureMethod"].get<std::string>().starts_with("monitor_gdi_region_"))
-      << monitor->members;
-  EXPECT_EQ(monitor->members["mode"], "desktop");
+  EXPECT_TRUE(monitor->technique.starts_with("monitor_gdi_region_")) << monitor->technique;
+  EXPECT_TRUE(std::holds_alternative<DesktopTarget>(monitor->target));
   const auto window = capture_window(sources_, "12345", std::nullopt);
   ASSERT_TRUE(window) << window.error();
-  EXPECT_EQ(window->members["captureMethod"], monitor->members["captureMethod"]);
-  EXPECT_EQ(window->members["mode"], "desktop");
+  EXPECT_EQ(window->technique, monitor->technique);
+  EXPECT_TRUE(std::holds_alternative<DesktopTarget>(window->target));
 }
 
 TEST_F(CaptureSelection, AWindowWithoutWgcFrameIsCopiedByGdi) {

@@ -7,12 +7,13 @@
 #include "capture/image/scaled_height.h"
 #include "capture/image/triangle_resize.h"
 #include "common/parallel_rows.h"
+#include "common/thread_buffers.h"
 
 namespace sh {
 namespace {
 
-// The image shrunk to `max_width` when it is wider, in a buffer kept for the calling thread's
-// next capture; the image itself otherwise.
+// The image shrunk to `max_width` when it is wider, in the calling thread's buffer for it
+// (thread_buffers.h); the image itself otherwise.
 ImageView limit_width(const ImageView& image, std::optional<std::uint32_t> max_width) {
   if (!max_width) return image;
   const std::int32_t limit = std::max(static_cast<std::int32_t>(*max_width), 1);
@@ -20,19 +21,18 @@ ImageView limit_width(const ImageView& image, std::optional<std::uint32_t> max_w
   const auto width = static_cast<std::uint32_t>(limit);
   const std::uint32_t height = scaled_height_at_least_one(image.height, image.width, width);
   const std::size_t channels = bytes_per_pixel(image.layout);
-  thread_local std::vector<std::uint8_t> resized;
-  resized.resize(std::size_t{width} * height * channels);
-  resize_triangle(image, resized.data(), width, height);
-  return {resized.data(), width, height, image.layout};
+  std::vector<std::uint8_t>& scaled = this_thread_buffers().scaled_image;
+  scaled.resize(std::size_t{width} * height * channels);
+  resize_triangle(image, scaled.data(), width, height);
+  return {scaled.data(), width, height, image.layout};
 }
 
-// Compresses the strips at the same time, each into a buffer kept for the calling thread's next
-// capture, and joins them.
+// Compresses the strips at the same time, each into one of the calling thread's buffers for them
+// (thread_buffers.h), and joins them.
 std::expected<void, std::string> compress_strips(const ImageView& image, const JpegStrips& strips,
                                                  int quality, std::vector<std::uint8_t>& output) {
-  thread_local std::vector<std::vector<std::uint8_t>> kept_jpegs;
-  // The pool threads reach the calling thread's buffers through this reference, not by name.
-  std::vector<std::vector<std::uint8_t>>& strip_jpegs = kept_jpegs;
+  // The pool threads reach the calling thread's buffers through this reference.
+  std::vector<std::vector<std::uint8_t>>& strip_jpegs = this_thread_buffers().strip_jpegs;
   strip_jpegs.resize(strips.count);
   std::vector<std::string> errors(strips.count);
   const std::size_t row_bytes = std::size_t{image.width} * bytes_per_pixel(image.layout);

@@ -1,7 +1,5 @@
 #include "helper/state/helper_state.h"
 
-#include <nlohmann/json.hpp>
-
 #include "preview/preview_capture.h"
 
 namespace sh {

@@ -21,7 +21,7 @@
 
 #include <jpeglib.h>
 
-#include "capture/image/capture_reply.h"
+#include "capture/captured_image.h"
 #include "capture/image/jpeg_encoder.h"
 #include "capture/image/rgb_image.h"
 #include "capture/image/triangle_resize.h"
@@ -29,7 +29,8 @@
 #include "common/compact_json.h"
 #include "desktop_image.h"
 #include "desktop_server.h"
-#include "helper/helper_state.h"
+#include "helper/reply/http_reply.h"
+#include "helper/state/helper_state.h"
 #include "loopback_client.h"
 #include "preview_stream_run.h"
 #include "simulated_desktop.h"
@@ -52,28 +53,30 @@ long minor_faults() {
   return usage.ru_minflt;
 }
 
-// What a capture endpoint does after the capture: encode, build the reply, write its body. The
-// JPEG buffer and the body are reused from one capture to the next.
+// What a capture endpoint does after the capture: encode the frame as a captured image, make its
+// reply, and hand the reply's buffers back once it is sent, as the connection does, so that the
+// thread's buffers are reused from one capture to the next.
 void frame_to_reply_body(benchmark::State& state) {
   const auto width = static_cast<std::uint32_t>(state.range(0));
   const auto height = static_cast<std::uint32_t>(state.range(1));
-  const std::vector<std::uint8_t>& frame = desktop(width, height);
-  std::vector<std::uint8_t> jpeg;
-  std::string body;
+  const BgraFrame frame{desktop(width, height), width, height, "monitor_dxgi"};
+  std::size_t jpeg_bytes = 0;
+  std::size_t body_bytes = 0;
   auto capture = [&] {
-    auto encoded = encode_jpeg(*bgra_image_view(width, height, frame), std::nullopt, 85, std::move(jpeg));
-    const nlohmann::json reply = capture_reply(*encoded, {"monitor", "monitor_dxgi", 0, 0, width, height});
-    body.clear();
-    append_compact_json(body, reply);
-    jpeg = std::move(encoded->jpeg);
-    benchmark::DoNotOptimize(body.data());
+    auto image = encode_captured_image(frame, {0, 0}, MonitorTarget{"1", std::nullopt},
+                                       {std::nullopt, 85, "Failed to construct native monitor image"});
+    jpeg_bytes = image->jpeg.bytes.size();
+    HttpReply reply = http_reply(std::move(image));
+    body_bytes = reply.body.size();
+    benchmark::DoNotOptimize(reply.body.part(1).data());
+    reply.body.recycle();
   };
   for (int i = 0; i < 5; ++i) capture();
   const long faults_before = minor_faults();
   for (auto _ : state) capture();
   state.counters["faults_per_capture"] = double(minor_faults() - faults_before) / double(state.iterations());
-  state.counters["jpeg_bytes"] = double(jpeg.size());
-  state.counters["body_bytes"] = double(body.size());
+  state.counters["jpeg_bytes"] = double(jpeg_bytes);
+  state.counters["body_bytes"] = double(body_bytes);
 }
 
 // Our encoder by itself (strips compressed at the same time), into a reused buffer.
@@ -84,7 +87,7 @@ void encode_jpeg_alone(benchmark::State& state) {
   std::vector<std::uint8_t> jpeg;
   for (auto _ : state) {
     auto encoded = encode_jpeg(*bgra_image_view(width, height, frame), std::nullopt, 85, std::move(jpeg));
-    jpeg = std::move(encoded->jpeg);
+    jpeg = std::move(encoded->bytes);
     benchmark::DoNotOptimize(jpeg.data());
   }
   state.counters["jpeg_bytes"] = double(jpeg.size());
@@ -165,20 +168,21 @@ void capture_route(benchmark::State& state) {
 
 // One preview as the preview refresher and a stream make it, in this process, on a desktop that
 // changes at every capture: a forced capture of the cache at its defaults (1280 wide, quality
-// 60: the capture, the scaling, the JPEG, its base64, the fingerprint, storing and broadcasting),
-// then the stream message's text. The third argument is the DesktopMotion: duplication, or GDI
-// with the triangle filter.
+// 60: the capture, the scaling, the JPEG, its base64, the fingerprint, writing the stream
+// message once, storing and broadcasting). The third argument is the DesktopMotion:
+// duplication, or GDI with the triangle filter.
 void preview_capture(benchmark::State& state) {
   const auto width = static_cast<std::uint32_t>(state.range(0));
   const auto height = static_cast<std::uint32_t>(state.range(1));
   SimulatedDesktop desktop(width, height, static_cast<DesktopMotion>(state.range(2)));
   HelperState helper(desktop.platform());
-  std::string message;
+  std::size_t message_bytes = 0;
   auto preview = [&] {
     auto stored = helper.preview.forced_stored_preview();
     if (!stored) return false;
-    message = to_compact_json(**stored);
-    benchmark::DoNotOptimize(message.data());
+    const Preview& message = **stored;
+    message_bytes = message.message.head.size() + message.image.base64.size() + message.message.tail.size();
+    benchmark::DoNotOptimize(message.message.tail.data());
     return true;
   };
   // The first captures open the duplication and make the buffers that later ones reuse.
@@ -188,14 +192,14 @@ void preview_capture(benchmark::State& state) {
   for (auto _ : state) {
     if (!preview()) return state.SkipWithError("the preview capture failed");
   }
-  state.counters["message_bytes"] = double(message.size());
+  state.counters["message_bytes"] = double(message_bytes);
 }
 
 void triangle_downscale(benchmark::State& state) {
   const std::vector<std::uint8_t>& frame = desktop(3840, 2160);
   std::vector<std::uint8_t> target(1600 * 900 * 4);
   for (auto _ : state) {
-    resize_triangle({frame.data(), 3840, 2160, 4}, target.data(), 1600, 900);
+    resize_triangle({frame.data(), 3840, 2160, PixelLayout::bgrx}, target.data(), 1600, 900);
     benchmark::DoNotOptimize(target.data());
   }
 }

@@ -69,7 +69,7 @@ void kept_encoding(benchmark::State& state) {
   auto encode = [&](std::optional<std::span<const RowRange>> hint) {
     auto encoded = kept.encode({pixels.data(), width, height, PixelLayout::bgrx}, std::nullopt, kQuality,
                                hint, std::move(jpeg));
-    jpeg = std::move(encoded->jpeg);
+    jpeg = std::move(encoded->bytes);
     compressed += kept.last_use().compressed;
     benchmark::DoNotOptimize(jpeg.data());
   };

@@ -13,7 +13,6 @@
 
 #include "helper/request/request_records.h"
 #include "http/http_server.h"
-#include "http/json_response.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "capture/capture_technique.h"
 #include "common/text.h"
 
 namespace sh {
@@ -15,7 +16,7 @@ struct KindRule {
 };
 
 const std::array<KindRule, 6> kKindRules{{
-    {{"did not yield a frame yet", "timeout"}, "dxgi_no_frame"},
+    {{kNoFrameYetPhrase, "timeout"}, "dxgi_no_frame"},
     {{"access lost"}, "dxgi_access_lost"},
     {{"failed to resolve dxgi monitor", "invalid monitor id"}, "dxgi_monitor_lookup"},
     {{"initialize dxgi duplication"}, "dxgi_init"},

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "capture/dxgi_session.h"
-#include "capture/wgc_sessions.h"
+#include "capture/dxgi_capture.h"
+#include "capture/wgc_capture.h"
 #include "os/platform.h"
 
 namespace sh {

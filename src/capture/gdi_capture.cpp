@@ -128,6 +128,15 @@ void draw_cursor(os::ScreenCopy& screen_copy, const GdiObjectSet& set) {
   if (is_real_handle(icon->mask_bitmap)) screen_copy.delete_object(icon->mask_bitmap);
 }
 
+std::expected<GdiCopy, std::string> copy_area(os::ScreenCopy& screen_copy, const Region& area,
+                                              std::string label) {
+  auto pixels = capture_gdi_region(screen_copy, area);
+  if (!pixels) return std::unexpected(std::move(pixels.error()));
+  return GdiCopy{BgraFrame{std::move(*pixels), static_cast<std::uint32_t>(area.width),
+                           static_cast<std::uint32_t>(area.height), std::move(label)},
+                 area};
+}
+
 }  // namespace
 
 std::expected<std::vector<std::uint8_t>, std::string> capture_gdi_region(
@@ -148,31 +157,20 @@ std::expected<std::vector<std::uint8_t>, std::string> capture_gdi_region(
   return reused_pixels;
 }
 
-std::expected<VirtualScreenPixels, std::string> capture_virtual_screen_gdi(
-    os::Displays& displays, os::ScreenCopy& screen_copy, std::vector<std::uint8_t> reused_pixels) {
+std::expected<GdiCopy, std::string> capture_virtual_screen_gdi(os::Displays& displays,
+                                                               os::ScreenCopy& screen_copy,
+                                                               std::string label) {
   const Region screen = displays.virtual_screen();
   if (screen.width < 1 || screen.height < 1)
     return std::unexpected("Virtual screen metrics are not available");
-  const Region region{screen.x, screen.y, screen.width, screen.height};
-  auto pixels = capture_gdi_region(screen_copy, region, std::move(reused_pixels));
-  if (!pixels) return std::unexpected(std::move(pixels.error()));
-  return VirtualScreenPixels{region, std::move(*pixels)};
+  return copy_area(screen_copy, screen, std::move(label));
 }
 
-std::expected<BgraFrame, std::string> capture_monitor_gdi(os::ScreenCopy& screen_copy,
-                                                          const MonitorEntry& monitor,
-                                                          std::vector<std::uint8_t> reused_pixels) {
-  const std::int64_t width = std::int64_t{monitor.bounds.right} - monitor.bounds.left;
-  const std::int64_t height = std::int64_t{monitor.bounds.bottom} - monitor.bounds.top;
-  constexpr std::int64_t kMaxSide = std::numeric_limits<std::int32_t>::max();
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
-    return std::unexpected("Monitor bounds are invalid");
-  const Region region{monitor.bounds.left, monitor.bounds.top, static_cast<std::int32_t>(width),
-                      static_cast<std::int32_t>(height)};
-  auto pixels = capture_gdi_region(screen_copy, region, std::move(reused_pixels));
-  if (!pixels) return std::unexpected(std::move(pixels.error()));
-  return BgraFrame{std::move(*pixels), static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
-                   "monitor_gdi_region"};
+std::expected<GdiCopy, std::string> capture_rect_gdi(os::ScreenCopy& screen_copy, const Rect& bounds,
+                                                     std::string label, std::string_view invalid_bounds) {
+  const auto area = region_of(bounds);
+  if (!area) return std::unexpected(std::string(invalid_bounds));
+  return copy_area(screen_copy, *area, std::move(label));
 }
 
 }  // namespace sh

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "capture/image/bgra_frame.h"
-#include "desktop/monitor_entry.h"
+#include "common/geometry.h"
 #include "os/displays.h"
 #include "os/screen_copy.h"
 
@@ -20,21 +21,22 @@ namespace sh {
 std::expected<std::vector<std::uint8_t>, std::string> capture_gdi_region(
     os::ScreenCopy& screen_copy, const Region& region, std::vector<std::uint8_t> reused_pixels = {});
 
-struct VirtualScreenPixels {
-  Region region;  // the virtual screen as the system metrics give it
-  std::vector<std::uint8_t> pixels;
+// An area of the screen copied by `capture_gdi_region`: its pixels as a frame of the area's size
+// (possibly odd: it is not fitted), and the area on the virtual desktop.
+struct GdiCopy {
+  BgraFrame frame;
+  Region area;
 };
 
-// The whole virtual screen through `capture_gdi_region`; "Virtual screen metrics are not
-// available" when the metrics give no area.
-std::expected<VirtualScreenPixels, std::string> capture_virtual_screen_gdi(
-    os::Displays& displays, os::ScreenCopy& screen_copy, std::vector<std::uint8_t> reused_pixels = {});
+// The whole virtual screen, the frame labelled `label`; "Virtual screen metrics are not available"
+// when the metrics give no area.
+std::expected<GdiCopy, std::string> capture_virtual_screen_gdi(os::Displays& displays,
+                                                               os::ScreenCopy& screen_copy,
+                                                               std::string label);
 
-// The monitor's rectangle through `capture_gdi_region`, as a frame labelled "monitor_gdi_region"
-// of the rectangle's size (possibly odd: it is not fitted); "Monitor bounds are invalid" for an
-// empty rectangle, without touching GDI.
-std::expected<BgraFrame, std::string> capture_monitor_gdi(os::ScreenCopy& screen_copy,
-                                                          const MonitorEntry& monitor,
-                                                          std::vector<std::uint8_t> reused_pixels = {});
+// The rectangle `bounds`, the frame labelled `label`; `invalid_bounds` for a rectangle that is
+// empty or longer than a region can say on a side (region_of), without touching GDI.
+std::expected<GdiCopy, std::string> capture_rect_gdi(os::ScreenCopy& screen_copy, const Rect& bounds,
+                                                     std::string label, std::string_view invalid_bounds);
 
 }  // namespace sh

@@ -230,4 +230,25 @@ std::string to_compact_json(const nlohmann::json& value) {
   return out;
 }
 
+CompactJsonAround compact_json_around(const nlohmann::json& members, std::string_view name) {
+  CompactJsonAround around{.head = "{", .tail = "\""};
+  for (const auto& [member_name, member] : members.get_ref<const nlohmann::json::object_t&>()) {
+    if (member_name < name) {
+      append_string(around.head, member_name);
+      around.head += ':';
+      append_value(around.head, member);
+      around.head += ',';
+    } else {
+      around.tail += ',';
+      append_string(around.tail, member_name);
+      around.tail += ':';
+      append_value(around.tail, member);
+    }
+  }
+  append_string(around.head, name);
+  around.head += ":\"";
+  around.tail += '}';
+  return around;
+}
+
 }  // namespace sh

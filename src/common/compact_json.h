@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 
 namespace sh {
 
@@ -13,5 +14,16 @@ namespace sh {
 // double, which JSON cannot express, is written as null. Never throws.
 void append_compact_json(std::string& out, const nlohmann::json& value);
 std::string to_compact_json(const nlohmann::json& value);
+
+// The compact text of the object `members` with one more string member `name`, around that
+// member's text: `head`, the text, then `tail` form the object as to_compact_json writes it, with
+// the member in its place among the others. The text itself is left out, so that a long one is
+// never copied; it must be one that needs no escaping (base64, say). `members` must be an object
+// without a member `name`.
+struct CompactJsonAround {
+  std::string head;
+  std::string tail;
+};
+CompactJsonAround compact_json_around(const nlohmann::json& members, std::string_view name);
 
 }  // namespace sh

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 namespace sh {
 
@@ -22,6 +24,8 @@ struct Rect {
   std::int32_t bottom = 0;
   std::int64_t width() const { return std::int64_t{right} - left; }
   std::int64_t height() const { return std::int64_t{bottom} - top; }
+  // Whether it holds no pixel: no width or no height, or an inverted extent.
+  bool empty() const { return width() <= 0 || height() <= 0; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
@@ -34,5 +38,13 @@ struct Region {
   std::int32_t height = 0;
   friend bool operator==(const Region&, const Region&) = default;
 };
+
+// `rect` as a region: none when it is empty or a side is longer than a region can say.
+inline std::optional<Region> region_of(const Rect& rect) {
+  constexpr std::int64_t kLongest = std::numeric_limits<std::int32_t>::max();
+  if (rect.empty() || rect.width() > kLongest || rect.height() > kLongest) return std::nullopt;
+  return Region{rect.left, rect.top, static_cast<std::int32_t>(rect.width()),
+                static_cast<std::int32_t>(rect.height())};
+}
 
 }  // namespace sh

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/json_text.h"
+#include "common/json_or_null.h"
 #include "desktop/monitor_enumeration.h"
 #include "desktop/rect_json.h"
 
@@ -10,7 +10,7 @@ namespace sh {
 
 nlohmann::json monitor_record(const MonitorEntry& entry) {
   return nlohmann::json{{"id", entry.id},
-                        {"deviceName", json_text(entry.device_name)},
+                        {"deviceName", json_or_null(entry.device_name)},
                         {"isPrimary", entry.is_primary},
                         {"bounds", rect_json(entry.bounds)},
                         {"workArea", rect_json(entry.work_area)}};

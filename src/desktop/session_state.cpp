@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/json_text.h"
+#include "common/json_or_null.h"
 #include "desktop/window_text.h"
 
 namespace sh {
@@ -17,7 +17,7 @@ nlohmann::json session_state_of(os::Windowing& windowing, os::WindowHandle foreg
   state["foregroundTitle"] = nullptr;
   if (foreground != 0) {
     state["foregroundWindowId"] = handle_id(foreground);
-    state["foregroundTitle"] = json_text(read_window_title(windowing, foreground));
+    state["foregroundTitle"] = json_or_null(read_window_title(windowing, foreground));
   }
   return state;
 }

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "desktop/json_text.h"
+#include "common/json_or_null.h"
 #include "desktop/rect_json.h"
 #include "desktop/session_state.h"
 #include "desktop/window_enumeration.h"
@@ -12,10 +12,10 @@ namespace sh {
 
 nlohmann::json window_record(os::Windowing& windowing, const WindowEntry& entry, bool is_foreground) {
   return nlohmann::json{{"id", handle_id(entry.handle)},
-                        {"title", json_text(read_window_title(windowing, entry.handle))},
+                        {"title", json_or_null(read_window_title(windowing, entry.handle))},
                         {"processId", entry.process_id},
                         {"processName", nullptr},
-                        {"className", json_text(read_class_name(windowing, entry.handle))},
+                        {"className", json_or_null(read_class_name(windowing, entry.handle))},
                         {"isForeground", is_foreground},
                         {"bounds", rect_json(entry.bounds)}};
 }

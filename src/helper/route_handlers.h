@@ -4,21 +4,18 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "common/json_reply.h"
-#include "helper/image_response.h"
+#include "helper/reply/http_reply.h"
 #include "helper/request/request_records.h"
-#include "http/json_response.h"
 #include "http/router.h"
+#include "preview/preview_cache.h"
 
 namespace sh {
 
-// A worker's result as its reply: a JSON worker's envelope, or a capture worker's image reply,
-// whose base64 text is sent without being copied again.
-inline HttpReply worker_reply(JsonReply result) {
-  return json_response(to_envelope(std::move(result)));
-}
-inline HttpReply worker_reply(ImageReplyResult result) {
-  return image_response(std::move(result));
+// The preview route's reply: the stored preview's image with its stamp, or the error envelope.
+inline HttpReply http_reply(PreviewReply reply) {
+  if (!reply) return http_reply(JsonReply(std::unexpected(std::move(reply.error()))));
+  const Preview& preview = *reply->preview;
+  return preview_http_reply(preview.image, {preview.sequence, preview.captured_at, reply->cached});
 }
 
 // The record of a POST request, or its rejection: a body the server did not read (over the
@@ -35,7 +32,7 @@ std::expected<Record, BodyRejection> request_record(const HttpRequest& request) 
 // The handler of a GET route: runs the worker inline and sends its reply. It reads no body.
 template <class Worker>
 Router::Handler json_get_handler(Worker worker) {
-  return [worker = std::move(worker)](const HttpRequest&) { return worker_reply(worker()); };
+  return [worker = std::move(worker)](const HttpRequest&) { return http_reply(worker()); };
 }
 
 // The handler of a POST route: reads the record (or sends its rejection), runs the worker inline
@@ -45,7 +42,7 @@ Router::Handler json_post_handler(Worker worker) {
   return [worker = std::move(worker)](const HttpRequest& request) {
     auto record = request_record<Record>(request);
     if (!record) return plain_text_reply(record.error().status, std::move(record.error().text));
-    return worker_reply(worker(*record));
+    return http_reply(worker(*record));
   };
 }
 

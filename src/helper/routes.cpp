@@ -6,6 +6,7 @@
 #include "desktop/window_activation.h"
 #include "desktop/window_list.h"
 #include "helper/route_handlers.h"
+#include "http/json_text_reply.h"
 #include "http/websocket_upgrade.h"
 #include "input/key_press.h"
 #include "input/pointer_workers.h"
@@ -91,18 +92,18 @@ void register_activation_route(Router& router, os::Platform& platform) {
 void register_input_routes(Router& router, os::Platform& platform, ClipboardPaste& paste) {
   router.add(RouteMethod::post, "/click",
              json_post_handler<ClickRequest>([&platform](const ClickRequest& request) {
-               return pointer_click(platform, request.x, request.y, request.button.value_or("left"),
+               return pointer_click(platform, {request.x, request.y}, request.button.value_or("left"),
                                     request.double_click.value_or(false));
              }));
   router.add(RouteMethod::post, "/move",
              json_post_handler<MoveRequest>([&platform](const MoveRequest& request) {
-               return pointer_move(platform, request.x, request.y);
+               return pointer_move(platform, {request.x, request.y});
              }));
-  router.add(RouteMethod::post, "/drag",
-             json_post_handler<DragRequest>([&platform](const DragRequest& request) {
-               return pointer_drag(platform, request.start_x, request.start_y, request.end_x, request.end_y,
-                                   request.button.value_or("left"), request.steps);
-             }));
+  router.add(
+      RouteMethod::post, "/drag", json_post_handler<DragRequest>([&platform](const DragRequest& request) {
+        return pointer_drag(platform, {request.start_x, request.start_y}, {request.end_x, request.end_y},
+                            request.button.value_or("left"), request.steps);
+      }));
   router.add(RouteMethod::post, "/scroll",
              json_post_handler<ScrollRequest>([&platform](const ScrollRequest& request) {
                return pointer_scroll(platform, request.x, request.y, request.delta_y);
@@ -121,7 +122,7 @@ void register_input_routes(Router& router, os::Platform& platform, ClipboardPast
 
 void register_routes(Router& router, os::Platform& platform, HelperState& state, const StatusInfo& status) {
   router.add(RouteMethod::get, "/healthz", [text = StatusText(platform.clock, status)](const HttpRequest&) {
-    return json_text_response(HttpBody(text.head(), text.tail_now()));
+    return json_text_reply(HttpBody(text.head(), text.tail_now()));
   });
   register_desktop_query_routes(router, platform);
   register_focused_ui_route(router, platform);

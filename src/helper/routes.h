@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helper/helper_state.h"
+#include "helper/state/helper_state.h"
 #include "helper/status_file.h"
 #include "http/router.h"
 #include "os/platform.h"

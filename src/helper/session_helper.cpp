@@ -4,13 +4,13 @@
 #include <boost/system/system_error.hpp>
 
 #include "common/text.h"
-#include "helper/background_loop.h"
 #include "helper/command_line.h"
-#include "helper/connection_caps.h"
-#include "helper/helper_state.h"
 #include "helper/network_error_text.h"
 #include "helper/peer_admission.h"
 #include "helper/routes.h"
+#include "helper/state/background_loop.h"
+#include "helper/state/connection_caps.h"
+#include "helper/state/helper_state.h"
 #include "helper/status_file.h"
 #include "http/http_server.h"
 #include "http/network_error.h"

@@ -1,7 +1,7 @@
 #include "http/http_message.h"
 
-#include "common/spare_text.h"
 #include "common/text.h"
+#include "common/thread_buffers.h"
 
 namespace sh {
 void HttpHeaders::add(std::string_view name, std::string_view value) {
@@ -66,8 +66,8 @@ std::string_view HttpBody::part(std::size_t index) const {
 }
 
 void HttpBody::recycle() {
-  keep_spare_text(std::move(first_));
-  for (std::string& part : more_) keep_spare_text(std::move(part));
+  keep_reply_text(std::move(first_));
+  for (std::string& part : more_) keep_reply_text(std::move(part));
   shared_head_.reset();
   first_.clear();
   more_.clear();

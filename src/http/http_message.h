@@ -68,7 +68,7 @@ class HttpBody {
   // The whole body as one string (tests, small bodies).
   std::string joined() const;
   // Empties the body, once sent, handing its large parts' buffers on to the thread's next large
-  // text (a screenshot's base64 text).
+  // text, a screenshot's base64 text (common/thread_buffers.h).
   void recycle();
 
   friend bool operator==(const HttpBody& body, std::string_view text);

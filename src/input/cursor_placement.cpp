@@ -19,19 +19,18 @@ std::int32_t normalise_axis(std::int32_t value, std::int32_t origin, std::int32_
 
 }  // namespace
 
-Point normalise_to_virtual_screen(const Region& screen, std::int32_t x, std::int32_t y) {
-  return {normalise_axis(x, screen.x, screen.width), normalise_axis(y, screen.y, screen.height)};
+Point normalise_to_virtual_screen(const Region& screen, Point point) {
+  return {normalise_axis(point.x, screen.x, screen.width), normalise_axis(point.y, screen.y, screen.height)};
 }
 
-std::expected<void, std::string> move_cursor(os::Input& input, os::Displays& displays, std::int32_t x,
-                                             std::int32_t y) {
-  if (input.set_cursor_pos(x, y)) return {};
+std::expected<void, std::string> move_cursor(os::Input& input, os::Displays& displays, Point point) {
+  if (input.set_cursor_pos(point.x, point.y)) return {};
   const Region screen = displays.virtual_screen();
   if (screen.width < 2 || screen.height < 2) {
     return std::unexpected("SetCursorPos failed and virtual screen metrics are unavailable");
   }
-  const Point point = normalise_to_virtual_screen(screen, x, y);
-  auto sent = send_single_input(input, absolute_move_event(point.x, point.y));
+  const Point normalised = normalise_to_virtual_screen(screen, point);
+  auto sent = send_single_input(input, absolute_move_event(normalised.x, normalised.y));
   if (!sent)
     return std::unexpected("SetCursorPos failed and SendInput absolute move fallback failed: " +
                            sent.error());

@@ -15,9 +15,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 
-#include "common/compact_json.h"
 #include "http/websocket_stream.h"
 #include "preview/preview_cache.h"
 
@@ -77,7 +75,7 @@ class PreviewSession : public std::enable_shared_from_this<PreviewSession> {
     while (reading_) {
       auto received = receiver_->try_receive();
       if (received.value) {
-        if (preview_sequence(**received.value) < newest_sent_) continue;
+        if ((*received.value)->sequence < newest_sent_) continue;
         if (!co_await send(**received.value)) co_return;
       } else {
         co_await wait_for_wake();
@@ -97,12 +95,15 @@ class PreviewSession : public std::enable_shared_from_this<PreviewSession> {
     wake_.cancel();
   }
 
-  asio::awaitable<bool> send(const nlohmann::json& preview) {
-    newest_sent_ = std::max(newest_sent_, preview_sequence(preview));
-    const std::string text = to_compact_json(preview);
+  // The preview's message as the cache wrote it, shared with every other session: nothing is
+  // written again here.
+  asio::awaitable<bool> send(const Preview& preview) {
+    newest_sent_ = std::max(newest_sent_, preview.sequence);
+    const std::array message{asio::buffer(preview.message.head), asio::buffer(preview.image.base64),
+                             asio::buffer(preview.message.tail)};
     error_code ec;
     socket_.text(true);
-    co_await socket_.async_write(asio::buffer(text), asio::redirect_error(asio::use_awaitable, ec));
+    co_await socket_.async_write(message, asio::redirect_error(asio::use_awaitable, ec));
     co_return !ec;
   }
 

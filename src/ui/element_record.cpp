@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "common/json_or_null.h"
 #include "common/text.h"
-#include "desktop/json_text.h"
 #include "desktop/rect_json.h"
 #include "desktop/window_text.h"
 
@@ -41,9 +41,9 @@ nlohmann::json element_record(os::AutomationElement& element, os::WindowHandle t
 
   const os::WindowHandle handle = native_handle.value_or(0);
   return nlohmann::json{
-      {"name", json_text(name)},
-      {"automationId", json_text(automation_id)},
-      {"className", json_text(class_name)},
+      {"name", json_or_null(name)},
+      {"automationId", json_or_null(automation_id)},
+      {"className", json_or_null(class_name)},
       {"controlType", control_type ? "ControlType." + *control_type
                                    : std::string(window_control_type(handle, target, focus))},
       {"frameworkId", framework_id.value_or("UIA")},
@@ -54,7 +54,7 @@ nlohmann::json element_record(os::AutomationElement& element, os::WindowHandle t
       {"isKeyboardFocusable", focusable.value_or(false)},
       {"isEnabled", enabled.value_or(false)},
       {"value", nullptr},
-      {"boundingRect", bounds ? rect_json(*bounds) : nlohmann::json(nullptr)},
+      {"boundingRect", json_or_null(bounds, rect_json)},
   };
 }
 
@@ -65,8 +65,8 @@ nlohmann::json window_element_record(os::Windowing& windowing, os::WindowHandle 
   const auto class_name = read_class_name(windowing, window);
   const auto title = read_window_title(windowing, window);
   return nlohmann::json{
-      {"name", json_text(title)},
-      {"className", json_text(class_name)},
+      {"name", json_or_null(title)},
+      {"className", json_or_null(class_name)},
       {"controlType", window_control_type(window, target, focus)},
       {"frameworkId", "Win32"},
       {"processId", windowing.window_process_id(window)},
@@ -76,7 +76,7 @@ nlohmann::json window_element_record(os::Windowing& windowing, os::WindowHandle 
       {"isKeyboardFocusable", true},
       {"isEnabled", true},
       {"value", nullptr},
-      {"boundingRect", bounds ? rect_json(*bounds) : nlohmann::json(nullptr)},
+      {"boundingRect", json_or_null(bounds, rect_json)},
   };
 }
 

@@ -1,4 +1,4 @@
-#include "helper/background_loop.h"
+#include "helper/state/background_loop.h"
 
 #include <gtest/gtest.h>
 

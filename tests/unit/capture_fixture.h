@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "capture/desktop_frame.h"
 #include "capture/image/bgra_frame.h"
 #include "desktop/monitor_entry.h"
 #include "os/sim/sim_platform.h"
@@ -63,6 +64,10 @@ class CaptureTest : public ::testing::Test {
 inline std::expected<BgraFrame, std::string> copied(const std::expected<SharedFrame, std::string>& frame) {
   if (!frame) return std::unexpected(frame.error());
   return **frame;
+}
+inline std::expected<BgraFrame, std::string> copied(const std::expected<DesktopFrame, std::string>& desktop) {
+  if (!desktop) return std::unexpected(desktop.error());
+  return *desktop->frame;
 }
 
 // The pixel at (x, y) of BGRA rows `width` pixels wide, as 0xAARRGGBB.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -169,6 +170,64 @@ TEST_F(CaptureRoutes, CaptureWindowWithoutIdTakesTheForegroundWindowFromItsRunni
   EXPECT_EQ(reply["captureMethod"], "window_wgc");
   const DecodedJpeg image = decode_jpeg_base64(reply["base64"].get<std::string>());
   EXPECT_TRUE(near_colour(image.rgb_at(4, 24), 0x0000FF));
+}
+
+TEST_F(CaptureRoutes, AMonitorCopiedByGdiListsEveryFailedTechniqueInTheOrderTried) {
+  desktop().capture.graphics.start_failures = 100;
+  duplication_state().open_failures = 100;
+  struct Case {
+    std::optional<std::string> backend;
+    const char* label;
+  };
+  const Case cases[] = {
+      {std::nullopt,
+       "monitor_gdi_region_monitor_wgc_failed_to_initialize_wgc_monitor_monitor_dxgi_dxgi_init"},
+      {"dxgi", "monitor_gdi_region_monitor_dxgi_dxgi_init_monitor_wgc_failed_to_initialize_wgc_monitor"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnvironment backend("MIROVALE_REMOTE_CAPTURE_MONITOR_BACKEND", c.backend);
+    const nlohmann::json reply = post("/capture-monitor", "{}");
+    EXPECT_EQ(reply.value("captureMethod", ""), c.label) << reply;
+    EXPECT_EQ(reply.value("mode", ""), "monitor");
+  }
+}
+
+// The monitors cannot be listed, so the desktop is the GDI copy of the 64 x 48 virtual screen; the
+// helper's own window, wider than tall, must be black where it lies and nowhere else.
+TEST_F(CaptureRoutes, TheGdiDesktopCopyPaintsTheHelpersOwnRemoteDesktopWindowBlack) {
+  desktop().windows.enumerate_monitors_fails = true;
+  desktop().windows.windows.insert(desktop().windows.windows.begin(),
+                                   sim::SimWindow{.handle = 0x300,
+                                                  .title = u"Helper - Remote Desktop",
+                                                  .rect = {36, 8, 60, 24},
+                                                  .process_id = static_cast<std::uint32_t>(::getpid()),
+                                                  .color = kGreen});
+  const nlohmann::json reply = get("/capture-screen");
+  ASSERT_EQ(reply.value("captureMethod", ""), "desktop_jpeg_native") << reply;
+  const DecodedJpeg image = decode_jpeg_base64(reply["base64"].get<std::string>());
+  ASSERT_EQ(image.width, 64u);
+  EXPECT_TRUE(near_colour(image.rgb_at(48, 16), 0x000000)) << std::hex << image.rgb_at(48, 16);
+  EXPECT_TRUE(near_colour(image.rgb_at(40, 12), 0x000000)) << std::hex << image.rgb_at(40, 12);
+  EXPECT_TRUE(near_colour(image.rgb_at(44, 36), 0x204060)) << std::hex << image.rgb_at(44, 36);
+}
+
+// Monitor 2 has no width and monitor 3 no height; windows of no width or height are never listed,
+// so asking for one by id finds nothing.
+TEST_F(CaptureRoutes, AMonitorOrWindowWithAnEmptyRectangleAnswersTheDesktop) {
+  desktop().windows.monitors.push_back(
+      {.handle = 0x10002, .monitor = {64, 0, 64, 48}, .work = {64, 0, 64, 48}});
+  desktop().windows.monitors.push_back(
+      {.handle = 0x10003, .monitor = {64, 0, 96, 0}, .work = {64, 0, 96, 0}});
+  desktop().windows.windows.push_back({.handle = 0x210, .title = u"Flat", .rect = {5, 5, 5, 20}});
+  desktop().windows.windows.push_back({.handle = 0x211, .title = u"Thin", .rect = {5, 5, 20, 5}});
+  for (const auto& [path, body] : {std::pair{"/capture-monitor", R"({"monitorId":"2"})"},
+                                   std::pair{"/capture-monitor", R"({"monitorId":"3"})"},
+                                   std::pair{"/capture-window", R"({"windowId":"528"})"},
+                                   std::pair{"/capture-window", R"({"windowId":"529"})"}}) {
+    const nlohmann::json reply = post(path, body);
+    EXPECT_EQ(reply.value("mode", ""), "desktop") << path << " " << body << ": " << reply;
+    EXPECT_EQ(reply.value("processId", -1), 0) << path << " " << body;
+  }
 }
 
 TEST_F(CaptureRoutes, CaptureErrorsReachTheClientAsTheEnvelope) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/wgc_sessions.h"
+#include "capture/wgc_capture.h"
 #include "os/sim/sim_platform.h"
 #include "os/sim/sim_scenario.h"
 

@@ -4,14 +4,19 @@
 #include <chrono>
 #include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "capture/capture_frames.h"
+#include "capture/capture_endpoints.h"
+#include "capture/capture_fallback.h"
+#include "capture/capture_technique.h"
 #include "capture/desktop_composition.h"
-#include "capture/monitor_backend.h"
+#include "capture/desktop_frame.h"
 #include "capture/own_window_mask.h"
 #include "capture_fixture.h"
 #include "capture_image_checks.h"
+#include "desktop/window_lookup.h"
+#include "desktop/window_text.h"
 
 namespace sh::testing {
 namespace {
@@ -28,7 +33,7 @@ struct OrderCase {
   const char* name;
   std::optional<std::string> force_wgc;
   std::optional<std::string> backend;
-  std::vector<MonitorBackend> order;
+  std::vector<CaptureTechnique> order;
 };
 
 class TechniqueOrder : public ::testing::TestWithParam<OrderCase> {};
@@ -37,10 +42,11 @@ TEST_P(TechniqueOrder, ComesFromTheEnvironmentAtEachCapture) {
   ScopedEnvironment force(kForceWgc, GetParam().force_wgc);
   ScopedEnvironment backend(kBackend, GetParam().backend);
   auto sim = make_sim_platform();
-  EXPECT_EQ(monitor_backend_order(sim->platform().process), GetParam().order);
+  EXPECT_EQ(monitor_technique_order(sim->platform().process), GetParam().order);
 }
 
-using enum MonitorBackend;
+constexpr CaptureTechnique wgc = CaptureTechnique::monitor_wgc;
+constexpr CaptureTechnique dxgi = CaptureTechnique::monitor_dxgi;
 INSTANTIATE_TEST_SUITE_P(
     Cases, TechniqueOrder,
     ::testing::Values(OrderCase{"Unset", {}, {}, {wgc, dxgi}},
@@ -76,6 +82,16 @@ class CaptureSelection : public CaptureTest {
                                                     .process_id = static_cast<std::uint32_t>(::getpid()),
                                                     .color = kGreen});
   }
+  // The listed window with this handle, as a window request finds it.
+  WindowEntry window_entry(os::WindowHandle handle) {
+    const auto found = find_window(platform().windowing, handle_id(handle), std::nullopt);
+    EXPECT_TRUE(found && *found) << handle;
+    return found && *found ? **found : WindowEntry{};
+  }
+  // The desktop frame of a capture whose GDI copy is labelled as GET /capture-screen's.
+  std::expected<BgraFrame, std::string> desktop_capture() {
+    return copied(capture_desktop_frame(sources_, std::nullopt, "desktop_jpeg_native"));
+  }
 
   DxgiCapture dxgi_{platform().duplication};
   WgcCapture wgc_{platform().graphics_capture, platform().clock};
@@ -106,7 +122,7 @@ TEST_P(FallBackChains, RecordEveryFailedTechniqueInTheGdiLabel) {
   } else {
     duplication_state().open_failures = 100;
   }
-  const auto frame = copied(capture_desktop_frame(sources_, std::nullopt));
+  const auto frame = desktop_capture();
   ASSERT_TRUE(frame) << frame.error();
   EXPECT_EQ(frame->label, GetParam().label);
   EXPECT_EQ(pixel_at(frame->pixels, 64, 10, 10), kRed);
@@ -138,11 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureSelection, AMonitorRequestEndsWithWgcsNoFrameYetAndALaterOneGetsItsFrame) {
-  const auto first = copied(capture_monitor_frame(sources_, "1", std::nullopt));
+  const auto first = copied(capture_monitor_frame(sources_, monitor_entry(0)));
   ASSERT_FALSE(first);
   EXPECT_EQ(first.error(), "WGC monitor capture did not yield a frame yet");
   EXPECT_TRUE(duplication_state().acquire_timeouts_ms.empty()) << "DXGI is not tried";
-  const auto later = copied(capture_monitor_frame(sources_, "1", std::nullopt));
+  const auto later = copied(capture_monitor_frame(sources_, monitor_entry(0)));
   ASSERT_TRUE(later) << later.error();
   EXPECT_EQ(later->label, "monitor_wgc");
   EXPECT_EQ(pixel_at(later->pixels, 64, 10, 10), kRed);
@@ -151,24 +167,26 @@ TEST_F(CaptureSelection, AMonitorRequestEndsWithWgcsNoFrameYetAndALaterOneGetsIt
 TEST_F(CaptureSelection, AMonitorWhoseTechniquesFailIsCopiedByGdi) {
   ScopedEnvironment force(kForceWgc, "true");
   graphics().start_failures = 1;
-  const auto frame = copied(capture_monitor_frame(sources_, std::nullopt, std::nullopt));
+  const auto frame = copied(capture_monitor_frame(sources_, monitor_entry(0)));
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->label, "monitor_gdi_region_monitor_wgc_failed_to_initialize_wgc_monitor");
 }
 
-TEST_F(CaptureSelection, AnUnknownMonitorOrMissingWindowGivesTheDesktopFrame) {
+TEST_F(CaptureSelection, AnUnknownMonitorOrMissingWindowGivesTheDesktopImage) {
   graphics().deliveries.clear();
   dxgi_times_out();
-  const auto monitor = copied(capture_monitor_frame(sources_, "7", std::nullopt));
-  ASSERT_TRUE(monitor);
-  EXPECT_TRUE(monitor->label.starts_with("monitor_gdi_region_")) << monitor->label;
-  const auto window = copied(capture_window_frame(sources_, "12345", std::nullopt, std::nullopt));
-  ASSERT_TRUE(window);
-  EXPECT_EQ(window->label, monitor->label);
+  const auto monitor = capture_monitor(sources_, "7");
+  ASSERT_TRUE(monitor) << monitor.error();
+  EXPECT_TRUE(monitor->technique.starts_with("monitor_gdi_region_")) << monitor->technique;
+  EXPECT_TRUE(std::holds_alternative<DesktopTarget>(monitor->target));
+  const auto window = capture_window(sources_, "12345", std::nullopt);
+  ASSERT_TRUE(window) << window.error();
+  EXPECT_EQ(window->technique, monitor->technique);
+  EXPECT_TRUE(std::holds_alternative<DesktopTarget>(window->target));
 }
 
 TEST_F(CaptureSelection, AWindowWithoutWgcFrameIsCopiedByGdi) {
-  const auto frame = copied(capture_window_frame(sources_, "514", std::nullopt, std::nullopt));
+  const auto frame = copied(capture_window_frame(sources_, window_entry(0x202)));
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->label, "window_gdi_region");
   EXPECT_EQ(frame->width, 24u);
@@ -181,7 +199,7 @@ TEST_F(CaptureSelection, TwoMonitorsSideBySideLeaveTheGapBlackWithAlphaZero) {
       {.handle = 0x10002, .monitor = {64, 0, 96, 32}, .work = {64, 0, 96, 32}, .device = u"\\\\.\\DISPLAY2"});
   desktop().windows.windows.push_back({.handle = 0x204, .rect = {70, 4, 90, 28}, .color = kGreen});
   dxgi_times_out();
-  const auto frame = copied(capture_desktop_frame(sources_, std::nullopt));
+  const auto frame = desktop_capture();
   ASSERT_TRUE(frame) << frame.error();
   EXPECT_EQ(frame->label, "desktop_monitor_composite_or_gdi");
   EXPECT_EQ(frame->width, 96u);
@@ -196,7 +214,7 @@ TEST_F(CaptureSelection, AMonitorLeftOfThePrimaryStartsTheCanvas) {
   desktop().windows.monitors.push_back(
       {.handle = 0x10002, .monitor = {-64, 0, 0, 48}, .work = {-64, 0, 0, 48}, .device = u"\\\\.\\DISPLAY2"});
   desktop().windows.windows.push_back({.handle = 0x204, .rect = {-60, 0, -40, 10}, .color = kGreen});
-  const auto frame = copied(capture_desktop_frame(sources_, std::nullopt));
+  const auto frame = desktop_capture();
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->width, 128u);
   EXPECT_EQ(pixel_at(frame->pixels, 128, 4, 0), kGreen);
@@ -205,24 +223,25 @@ TEST_F(CaptureSelection, AMonitorLeftOfThePrimaryStartsTheCanvas) {
 
 TEST(CopyOntoCanvas, ClipsAFrameWiderThanItsRoomInsteadOfSpillingIntoTheNextRow) {
   const BgraFrame frame{std::vector<std::uint8_t>(4 * 2 * 4, 0xAB), 4, 2, "monitor_dxgi"};
-  std::vector<std::uint8_t> canvas(6 * 3 * 4, 0);
-  ASSERT_TRUE(copy_onto_canvas(frame, canvas, 6, 3, 4, 2));
-  EXPECT_EQ(pixel_at(canvas, 6, 4, 2), 0xABABABABu);
-  EXPECT_EQ(pixel_at(canvas, 6, 5, 2), 0xABABABABu);
+  BgraFrame canvas{std::vector<std::uint8_t>(6 * 3 * 4, 0), 6, 3, "canvas"};
+  ASSERT_TRUE(copy_onto_canvas(frame, {4, 2}, canvas));
+  EXPECT_EQ(pixel_at(canvas.pixels, 6, 4, 2), 0xABABABABu);
+  EXPECT_EQ(pixel_at(canvas.pixels, 6, 5, 2), 0xABABABABu);
   for (std::uint32_t y = 0; y < 2; ++y)
-    for (std::uint32_t x = 0; x < 6; ++x) EXPECT_EQ(pixel_at(canvas, 6, x, y), 0u) << x << "," << y;
-  EXPECT_EQ(pixel_at(canvas, 6, 0, 2), 0u) << "no spill into the row start";
+    for (std::uint32_t x = 0; x < 6; ++x) EXPECT_EQ(pixel_at(canvas.pixels, 6, x, y), 0u) << x << "," << y;
+  EXPECT_EQ(pixel_at(canvas.pixels, 6, 0, 2), 0u) << "no spill into the row start";
 }
 
-TEST(CopyOntoCanvas, RefusesAPlaceOutsideTheCanvasOrAShortFrame) {
-  std::vector<std::uint8_t> canvas(4 * 4 * 4, 0);
+TEST(CopyOntoCanvas, RefusesAPlaceOutsideTheCanvasOrAShortBuffer) {
+  BgraFrame canvas{std::vector<std::uint8_t>(4 * 4 * 4, 0), 4, 4, "canvas"};
   const BgraFrame frame{std::vector<std::uint8_t>(2 * 2 * 4, 1), 2, 2, "x"};
-  EXPECT_EQ(copy_onto_canvas(frame, canvas, 4, 4, 4, 0).error(),
-            "Composited monitor frame exceeds desktop bounds");
-  EXPECT_EQ(copy_onto_canvas(frame, canvas, 4, 4, 0, 4).error(),
-            "Composited monitor frame exceeds desktop bounds");
+  for (const Point at : {Point{4, 0}, Point{0, 4}, Point{-1, 0}, Point{0, -1}})
+    EXPECT_EQ(copy_onto_canvas(frame, at, canvas).error(), "Composited monitor frame exceeds desktop bounds")
+        << at.x << "," << at.y;
   const BgraFrame short_frame{std::vector<std::uint8_t>(5, 1), 2, 2, "x"};
-  EXPECT_FALSE(copy_onto_canvas(short_frame, canvas, 4, 4, 0, 0));
+  EXPECT_FALSE(copy_onto_canvas(short_frame, {0, 0}, canvas));
+  BgraFrame short_canvas{std::vector<std::uint8_t>(4 * 4 * 4 - 1, 0), 4, 4, "canvas"};
+  EXPECT_FALSE(copy_onto_canvas(frame, {0, 0}, short_canvas));
 }
 
 TEST_F(CaptureSelection, OwnRemoteDesktopWindowsAreMaskedWhereTheRulesSay) {
@@ -233,24 +252,24 @@ TEST_F(CaptureSelection, OwnRemoteDesktopWindowsAreMaskedWhereTheRulesSay) {
                                        .process_id = 1,
                                        .color = kGreen});
   dxgi_times_out();
-  const auto desktop_frame = copied(capture_desktop_frame(sources_, std::nullopt));
+  const auto desktop_frame = desktop_capture();
   ASSERT_TRUE(desktop_frame);
   EXPECT_EQ(pixel_at(desktop_frame->pixels, 64, 8, 8), kBlack);
   EXPECT_EQ(pixel_at(desktop_frame->pixels, 64, 55, 35), kGreen) << "another process's window stays";
 
   ScopedEnvironment force(kForceWgc, "1");
   graphics().deliveries = {Delivery{.delay = milliseconds(1)}};
-  const auto unmasked = copied(capture_monitor_frame(sources_, "1", std::nullopt));
+  const auto unmasked = copied(capture_monitor_frame(sources_, monitor_entry(0)));
   ASSERT_TRUE(unmasked) << unmasked.error();
   EXPECT_EQ(unmasked->label, "monitor_wgc");
   EXPECT_EQ(pixel_at(unmasked->pixels, 64, 8, 8), kGreen);
   {
     ScopedEnvironment mask(kMaskSelf, " Yes");
-    const auto masked = copied(capture_monitor_frame(sources_, "1", std::nullopt));
+    const auto masked = copied(capture_monitor_frame(sources_, monitor_entry(0)));
     ASSERT_TRUE(masked);
     EXPECT_EQ(pixel_at(masked->pixels, 64, 8, 8), kBlack);
   }
-  const auto window = copied(capture_window_frame(sources_, "768", std::nullopt, std::nullopt));
+  const auto window = copied(capture_window_frame(sources_, window_entry(0x300)));
   ASSERT_TRUE(window);
   EXPECT_EQ(pixel_at(window->pixels, window->width, 0, 0), kGreen) << "window captures are never masked";
 }
@@ -258,12 +277,12 @@ TEST_F(CaptureSelection, OwnRemoteDesktopWindowsAreMaskedWhereTheRulesSay) {
 TEST_F(CaptureSelection, MaskingAFrameOfTheDuplicationLeavesItsCachedFrameUnpainted) {
   add_own_remote_desktop_window({4, 4, 12, 12});
   ScopedEnvironment backend(kBackend, "dxgi");
-  const auto desktop_frame = copied(capture_desktop_frame(sources_, std::nullopt));
+  const auto desktop_frame = desktop_capture();
   ASSERT_TRUE(desktop_frame) << desktop_frame.error();
   EXPECT_EQ(desktop_frame->label, "monitor_dxgi");
   EXPECT_EQ(pixel_at(desktop_frame->pixels, 64, 8, 8), kBlack);
   dxgi_times_out();
-  const auto cached = copied(capture_monitor_frame(sources_, "1", std::nullopt));
+  const auto cached = copied(capture_monitor_frame(sources_, monitor_entry(0)));
   ASSERT_TRUE(cached) << cached.error();
   EXPECT_EQ(cached->label, "monitor_dxgi");
   EXPECT_EQ(pixel_at(cached->pixels, 64, 8, 8), kGreen);
@@ -273,17 +292,33 @@ TEST_F(CaptureSelection, GdiMonitorCapturesAreAlwaysMasked) {
   add_own_remote_desktop_window({60, 40, 80, 60});
   ScopedEnvironment force(kForceWgc, "1");
   graphics().start_failures = 1;
-  const auto frame = copied(capture_monitor_frame(sources_, "1", std::nullopt));
+  const auto frame = copied(capture_monitor_frame(sources_, monitor_entry(0)));
   ASSERT_TRUE(frame);
   EXPECT_EQ(pixel_at(frame->pixels, 64, 63, 47), kBlack) << "clipped at the frame's corner";
   EXPECT_EQ(pixel_at(frame->pixels, 64, 59, 47), kBackground);
+}
+
+// The monitors cannot be listed, so the desktop is the GDI copy of the 64 x 48 virtual screen; the
+// helper's own window, wider than tall, must be black where it lies and nowhere else.
+TEST_F(CaptureSelection, TheVirtualScreenCopyPaintsTheHelpersOwnWindowsBlack) {
+  add_own_remote_desktop_window({36, 8, 60, 24});
+  desktop().windows.enumerate_monitors_fails = true;
+  const auto frame = desktop_capture();
+  ASSERT_TRUE(frame) << frame.error();
+  ASSERT_EQ(frame->width, 64u);
+  for (const auto& [x, y] :
+       {std::pair{36u, 8u}, std::pair{59u, 8u}, std::pair{48u, 16u}, std::pair{59u, 23u}})
+    EXPECT_EQ(pixel_at(frame->pixels, 64, x, y), kBlack) << x << "," << y;
+  for (const auto& [x, y] :
+       {std::pair{35u, 8u}, std::pair{60u, 16u}, std::pair{48u, 24u}, std::pair{44u, 40u}})
+    EXPECT_EQ(pixel_at(frame->pixels, 64, x, y), kBackground) << x << "," << y;
 }
 
 TEST_F(CaptureSelection, MaskingSaturatesAtTheEdgesOfTheCoordinateRange) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   add_own_remote_desktop_window({kMax - 3, 0, kMax, 2}, u"remote desktop");
   std::vector<std::uint8_t> pixels(8 * 2 * 4, 0x11);
-  mask_own_windows(platform().windowing, platform().process, kMax - 4, 0, 8, 2, pixels);
+  mask_own_windows(platform().windowing, platform().process, Region{kMax - 4, 0, 8, 2}, pixels);
   EXPECT_EQ(pixel_at(pixels, 8, 0, 0), 0x11111111u);
   EXPECT_EQ(pixel_at(pixels, 8, 1, 1), kBlack);
   EXPECT_EQ(pixel_at(pixels, 8, 3, 1), kBlack);

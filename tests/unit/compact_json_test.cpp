@@ -12,6 +12,18 @@ namespace {
 
 using nlohmann::json;
 
+TEST(CompactJson, AroundALongTextIsTheObjectWithTheTextInItsPlace) {
+  const json members = {{"alpha", 1}, {"mid", "x\"y"}, {"zeta", nullptr}};
+  for (const char* name : {"aaa", "beta", "zzz"}) {
+    const auto [head, tail] = compact_json_around(members, name);
+    json whole = members;
+    whole[name] = "TEXT";
+    EXPECT_EQ(head + "TEXT" + tail, to_compact_json(whole)) << name;
+  }
+  const auto [head, tail] = compact_json_around(json::object(), "only");
+  EXPECT_EQ(head + "T" + tail, R"({"only":"T"})");
+}
+
 TEST(CompactJson, EscapesOnlyQuoteBackslashAndControlCharacters) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain text", R"("plain text")"},

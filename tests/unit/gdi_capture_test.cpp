@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -198,12 +199,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(GdiCapture, CopiesTheWholeVirtualScreen) {
-  const auto screen = capture_virtual_screen_gdi(platform().displays, platform().screen_copy);
+  const auto screen = capture_virtual_screen_gdi(platform().displays, platform().screen_copy, "screen");
   ASSERT_TRUE(screen) << screen.error();
-  EXPECT_EQ(screen->region, (Region{0, 0, 97, 48}));
-  ASSERT_EQ(screen->pixels.size(), 97u * 48 * 4);
-  EXPECT_EQ(pixel_at(screen->pixels, 97, 10, 10), kRed);
-  EXPECT_EQ(pixel_at(screen->pixels, 97, 96, 47), kBackground);
+  EXPECT_EQ(screen->area, (Region{0, 0, 97, 48}));
+  EXPECT_EQ(screen->frame.width, 97u);
+  EXPECT_EQ(screen->frame.height, 48u);
+  EXPECT_EQ(screen->frame.label, "screen");
+  ASSERT_EQ(screen->frame.pixels.size(), 97u * 48 * 4);
+  EXPECT_EQ(pixel_at(screen->frame.pixels, 97, 10, 10), kRed);
+  EXPECT_EQ(pixel_at(screen->frame.pixels, 97, 96, 47), kBackground);
 }
 
 TEST_F(GdiCapture, AVirtualScreenWithoutAreaIsNotCopied) {
@@ -212,27 +216,30 @@ TEST_F(GdiCapture, AVirtualScreenWithoutAreaIsNotCopied) {
                                          std::optional<Rect>(Rect{0, 0, 97, 0})}) {
     desktop().windows.monitors.resize(only ? 1 : 0);
     if (only) desktop().windows.monitors.front().monitor = *only;
-    const auto screen = capture_virtual_screen_gdi(platform().displays, platform().screen_copy);
-    EXPECT_EQ(screen, std::unexpected(std::string("Virtual screen metrics are not available")));
+    const auto screen = capture_virtual_screen_gdi(platform().displays, platform().screen_copy, "screen");
+    ASSERT_FALSE(screen);
+    EXPECT_EQ(screen.error(), "Virtual screen metrics are not available");
   }
   EXPECT_EQ(gdi().counters.screen_dcs, 0u);
 }
 
-TEST_F(GdiCapture, CopiesAMonitorInItsOwnOddSize) {
-  const auto frame = capture_monitor_gdi(platform().screen_copy, monitor_entry(1));
-  ASSERT_TRUE(frame) << frame.error();
-  EXPECT_EQ(frame->width, 33u);
-  EXPECT_EQ(frame->height, 33u);
-  EXPECT_EQ(frame->label, "monitor_gdi_region");
-  EXPECT_EQ(frame->pixels.size(), 33u * 33 * 4);
+TEST_F(GdiCapture, CopiesARectangleInItsOwnOddSize) {
+  const auto copy =
+      capture_rect_gdi(platform().screen_copy, {64, 0, 97, 33}, "monitor_gdi_region", "invalid");
+  ASSERT_TRUE(copy) << copy.error();
+  EXPECT_EQ(copy->area, (Region{64, 0, 33, 33}));
+  EXPECT_EQ(copy->frame.width, 33u);
+  EXPECT_EQ(copy->frame.height, 33u);
+  EXPECT_EQ(copy->frame.pixels.size(), 33u * 33 * 4);
 }
 
-TEST_F(GdiCapture, AnEmptyMonitorRectangleIsInvalidWithoutTouchingGdi) {
-  for (const Rect bounds : {Rect{10, 0, 10, 48}, Rect{0, 48, 64, 40}}) {
-    MonitorEntry monitor = monitor_entry(0);
-    monitor.bounds = bounds;
-    EXPECT_EQ(capture_monitor_gdi(platform().screen_copy, monitor),
-              std::unexpected(std::string("Monitor bounds are invalid")));
+TEST_F(GdiCapture, ARectangleThatIsEmptyOrTooLongIsInvalidWithoutTouchingGdi) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  for (const Rect bounds : {Rect{10, 0, 10, 48}, Rect{0, 48, 64, 40}, Rect{kMin, 0, 1, 48}}) {
+    const auto copy =
+        capture_rect_gdi(platform().screen_copy, bounds, "monitor_gdi_region", "Monitor bounds are invalid");
+    ASSERT_FALSE(copy);
+    EXPECT_EQ(copy.error(), "Monitor bounds are invalid");
   }
   EXPECT_EQ(gdi().counters.screen_dcs, 0u);
 }

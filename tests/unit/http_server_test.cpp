@@ -18,6 +18,7 @@
 
 #include "helper/route_handlers.h"
 #include "http/connection_takeover.h"
+#include "http/json_text_reply.h"
 #include "http/open_connections.h"
 #include "http/request_target.h"
 #include "http/router.h"
@@ -91,7 +92,7 @@ Router sample_router() {
              [](const HttpRequest&) { return plain_text_reply(200, std::string(8 * 1024 * 1024, 'l')); });
   router.add(RouteMethod::get, "/shared",
              [head = std::make_shared<const std::string>("shared head,")](const HttpRequest&) {
-               return json_text_response(HttpBody(head, "own tail"));
+               return json_text_reply(HttpBody(head, "own tail"));
              });
   router.add(RouteMethod::get, "/echo",
              [](const HttpRequest&) { return HttpReply{.takeover = std::make_shared<EchoTakeover>()}; });
@@ -665,7 +666,7 @@ TEST(HttpServerAllocations, ARequestOnAPersistentConnectionAllocatesNothing) {
   router.add(RouteMethod::get, "/healthz",
              [head = std::make_shared<const std::string>(R"({"ok":true,"updatedAt":)")](const HttpRequest&) {
                counted_thread = pthread_self();  // the server's thread, the only one counted
-               return json_text_response(HttpBody(head, "1767225600123}"));
+               return json_text_reply(HttpBody(head, "1767225600123}"));
              });
   TestServer server(std::move(router));
   HttpTestClient client(server.port());

@@ -55,7 +55,7 @@ TEST(MouseButtonTest, NamesAreFoldedInAsciiOnlyAndAnythingElseIsLeft) {
 }
 
 TEST_F(InputEventsTest, MoveCursorPlacesThePointerWithSetCursorPos) {
-  ASSERT_TRUE(move_cursor(platform_.input, platform_.displays, -5, 2000));
+  ASSERT_TRUE(move_cursor(platform_.input, platform_.displays, {-5, 2000}));
   EXPECT_EQ(log(), Events{placed(-5, 2000)});
   EXPECT_EQ(input_state().cursor_x, -5);
   EXPECT_EQ(input_state().cursor_y, 2000);
@@ -72,7 +72,7 @@ TEST_F(InputEventsTest, MoveCursorFallsBackToANormalisedAbsoluteMove) {
   };
   for (const Case& c : cases) {
     desktop().input.log.clear();
-    ASSERT_TRUE(move_cursor(platform_.input, platform_.displays, c.x, c.y));
+    ASSERT_TRUE(move_cursor(platform_.input, platform_.displays, {c.x, c.y}));
     EXPECT_EQ(log(), (Events{sim::SimEvent::set_cursor(c.x, c.y, false), sent(mouse(0xC001, c.dx, c.dy))}))
         << c.x << "," << c.y;
   }
@@ -86,8 +86,8 @@ TEST_F(InputEventsTest, TheFallbackNormalisesAgainstAVirtualScreenWithANegativeO
   left.work = left.monitor;
   desktop().windows.monitors.push_back(left);
   // Virtual screen (-1280,-200) 3200 x 1280.
-  ASSERT_TRUE(move_cursor(platform_.input, platform_.displays, -1280, 1079));
-  ASSERT_TRUE(move_cursor(platform_.input, platform_.displays, 1919, -200));
+  ASSERT_TRUE(move_cursor(platform_.input, platform_.displays, {-1280, 1079}));
+  ASSERT_TRUE(move_cursor(platform_.input, platform_.displays, {1919, -200}));
   EXPECT_EQ(log()[1], sent(mouse(0xC001, 0, 65535)));
   EXPECT_EQ(log()[3], sent(mouse(0xC001, 65535, 0)));
 }
@@ -97,7 +97,7 @@ TEST_F(InputEventsTest, TheFallbackNeedsAVirtualScreenOfAtLeastTwoPixelsEachWay)
   for (const Rect screen : {Rect{0, 0, 1, 1080}, Rect{0, 0, 1920, 1}}) {
     desktop().input.log.clear();
     desktop().windows.monitors.front().monitor = screen;
-    const auto result = move_cursor(platform_.input, platform_.displays, 0, 0);
+    const auto result = move_cursor(platform_.input, platform_.displays, {0, 0});
     ASSERT_FALSE(result) << screen.right << "x" << screen.bottom;
     EXPECT_EQ(result.error(), "SetCursorPos failed and virtual screen metrics are unavailable");
     EXPECT_EQ(log(), Events{sim::SimEvent::set_cursor(0, 0, false)});
@@ -118,7 +118,7 @@ TEST(SimInputLogTest, KeepsABoundedWindowOfTheLatestEvents) {
 TEST_F(InputEventsTest, ARefusedFallbackMoveNamesBothFailures) {
   input_state().set_cursor_pos_fails = true;
   fail_input_at(1);
-  const auto result = move_cursor(platform_.input, platform_.displays, 10, 10);
+  const auto result = move_cursor(platform_.input, platform_.displays, {10, 10});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(),
             "SetCursorPos failed and SendInput absolute move fallback failed: SendInput sent 0 of 1 events");

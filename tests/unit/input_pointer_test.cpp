@@ -18,14 +18,14 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 class PointerTest : public InputTest {};
 
 TEST_F(PointerTest, MovePlacesThePointerAndEchoesThePoint) {
-  EXPECT_EQ(body(pointer_move(platform_, -40, 1200)), R"({"native":true,"ok":true,"x":-40,"y":1200})");
+  EXPECT_EQ(body(pointer_move(platform_, {-40, 1200})), R"({"native":true,"ok":true,"x":-40,"y":1200})");
   EXPECT_EQ(log(), Events{placed(-40, 1200)});
 }
 
 TEST_F(PointerTest, MoveReportsAFailedFallback) {
   input_state().set_cursor_pos_fails = true;
   desktop().windows.monitors.clear();
-  EXPECT_EQ(body(pointer_move(platform_, 1, 2)),
+  EXPECT_EQ(body(pointer_move(platform_, {1, 2})),
             "error: SetCursorPos failed and virtual screen metrics are unavailable");
 }
 
@@ -57,7 +57,7 @@ TEST_F(PointerTest, ClickSendsTheButtonEventsAtThePoint) {
   };
   for (const Case& c : cases) {
     desktop().input.log.clear();
-    EXPECT_EQ(body(pointer_click(platform_, 10, 20, c.button, c.double_click)), c.reply) << c.button;
+    EXPECT_EQ(body(pointer_click(platform_, {10, 20}, c.button, c.double_click)), c.reply) << c.button;
     EXPECT_EQ(log(), c.events) << c.button;
   }
 }
@@ -84,7 +84,7 @@ TEST_F(PointerTest, AFailedClickReleasesTheButtonItLeftDownOnce) {
   for (const Case& c : cases) {
     desktop().input = {};
     fail_input_at(c.fail_at, c.and_all_later);
-    EXPECT_EQ(body(pointer_click(platform_, 1, 2, "left", c.double_click)),
+    EXPECT_EQ(body(pointer_click(platform_, {1, 2}, "left", c.double_click)),
               "error: SendInput sent 0 of 1 events")
         << c.fail_at;
     EXPECT_EQ(log(), c.events) << c.fail_at;
@@ -95,7 +95,7 @@ TEST_F(PointerTest, ClickSendsNoButtonWhenThePointerCannotBePlaced) {
   input_state().set_cursor_pos_fails = true;
   fail_input_at(1);
   EXPECT_EQ(
-      body(pointer_click(platform_, 1, 2, "left", false)),
+      body(pointer_click(platform_, {1, 2}, "left", false)),
       "error: SetCursorPos failed and SendInput absolute move fallback failed: SendInput sent 0 of 1 events");
   EXPECT_EQ(log(), (Events{sim::SimEvent::set_cursor(1, 2, false), refused(mouse(0xC001, 34, 121))}));
 }
@@ -134,7 +134,7 @@ TEST_F(PointerTest, DragInterpolatesRoundedPointsBetweenPressAndRelease) {
   };
   for (const Case& c : cases) {
     desktop().input.log.clear();
-    const auto reply = pointer_drag(platform_, c.start_x, c.start_y, c.end_x, c.end_y, "left", c.steps);
+    const auto reply = pointer_drag(platform_, {c.start_x, c.start_y}, {c.end_x, c.end_y}, "left", c.steps);
     ASSERT_TRUE(reply) << reply.error();
     EXPECT_EQ((*reply)["steps"], c.reply_steps);
     EXPECT_EQ(log(), drag_events(c.start_x, c.start_y, c.points)) << c.end_x << "," << c.end_y;
@@ -142,7 +142,7 @@ TEST_F(PointerTest, DragInterpolatesRoundedPointsBetweenPressAndRelease) {
 }
 
 TEST_F(PointerTest, DragMakesAtMost64StepsAndRepliesWithTheRequestValues) {
-  const auto reply = pointer_drag(platform_, -10, -20, 630, 1260, "Right", 1000);
+  const auto reply = pointer_drag(platform_, {-10, -20}, {630, 1260}, "Right", 1000);
   EXPECT_EQ(
       body(reply),
       R"({"button":"right","endX":630,"endY":1260,"native":true,"ok":true,"startX":-10,"startY":-20,"steps":64})");
@@ -157,7 +157,7 @@ TEST_F(PointerTest, AFailedDragReleasesTheButtonOnceAndReturnsTheOriginalError) 
   input_state().set_cursor_pos_fails = true;
   fail_input_at(3);
   EXPECT_EQ(
-      body(pointer_drag(platform_, 0, 0, 1919, 1079, "left", 4)),
+      body(pointer_drag(platform_, {0, 0}, {1919, 1079}, "left", 4)),
       "error: SetCursorPos failed and SendInput absolute move fallback failed: SendInput sent 0 of 1 events");
   EXPECT_EQ(log(), (Events{sim::SimEvent::set_cursor(0, 0, false), sent(mouse(0xC001, 0, 0)),
                            sent(mouse(0x0002)), sim::SimEvent::set_cursor(480, 270, false),
@@ -166,14 +166,14 @@ TEST_F(PointerTest, AFailedDragReleasesTheButtonOnceAndReturnsTheOriginalError) 
 
 TEST_F(PointerTest, ADragWhoseReleaseIsRefusedSendsItOnceMore) {
   fail_input_at(2);
-  EXPECT_EQ(body(pointer_drag(platform_, 0, 0, 5, 5, "left", 1)), "error: SendInput sent 0 of 1 events");
+  EXPECT_EQ(body(pointer_drag(platform_, {0, 0}, {5, 5}, "left", 1)), "error: SendInput sent 0 of 1 events");
   EXPECT_EQ(log(), (Events{placed(0, 0), sent(mouse(0x0002)), placed(5, 5), slept(8), refused(mouse(0x0004)),
                            sent(mouse(0x0004))}));
 }
 
 TEST_F(PointerTest, ADragWhosePressIsRefusedStopsThere) {
   fail_input_at(1);
-  EXPECT_EQ(body(pointer_drag(platform_, 0, 0, 5, 5, "left", 1)), "error: SendInput sent 0 of 1 events");
+  EXPECT_EQ(body(pointer_drag(platform_, {0, 0}, {5, 5}, "left", 1)), "error: SendInput sent 0 of 1 events");
   EXPECT_EQ(log(), (Events{placed(0, 0), refused(mouse(0x0002))}));
 }
 

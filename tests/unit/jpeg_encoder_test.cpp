@@ -87,9 +87,9 @@ TEST(EncodeJpeg, DecodesBackToTheImage) {
   const auto bgrx = gradient_bgrx(64, 48);
   const auto capture = encode_jpeg(bgrx_view(bgrx, 64, 48), std::nullopt, 100);
   ASSERT_TRUE(capture.has_value()) << capture.error();
-  EXPECT_EQ(capture->encoded_width, 64u);
-  EXPECT_EQ(capture->encoded_height, 48u);
-  const testing::DecodedJpeg decoded = testing::decode_jpeg(capture->jpeg);
+  EXPECT_EQ(capture->width, 64u);
+  EXPECT_EQ(capture->height, 48u);
+  const testing::DecodedJpeg decoded = testing::decode_jpeg(capture->bytes);
   ASSERT_EQ(decoded.width, 64u);
   ASSERT_EQ(decoded.height, 48u);
   const std::vector<std::uint8_t> rgb = bgra_to_rgb(bgrx);
@@ -100,7 +100,7 @@ TEST(EncodeJpeg, WritesABaselineJfifWithFullResolutionChromaAndTheStandardHuffma
   const auto bgrx = gradient_bgrx(33, 17);
   const auto capture = encode_jpeg(bgrx_view(bgrx, 33, 17), std::nullopt, 85);
   ASSERT_TRUE(capture.has_value()) << capture.error();
-  const JpegHeader header = read_header(capture->jpeg);
+  const JpegHeader header = read_header(capture->bytes);
   EXPECT_TRUE(header.jfif);
   EXPECT_EQ(header.frame_markers, std::vector<std::uint8_t>{0xc0});
   EXPECT_EQ(header.width, 33u);
@@ -148,7 +148,7 @@ TEST(EncodeJpeg, ScalesTheStandardQuantisationTablesByTheIjgQualityRule) {
     const auto capture =
         encode_jpeg(bgrx_view(bgrx, 16, 16), std::nullopt, static_cast<std::uint8_t>(quality));
     ASSERT_TRUE(capture.has_value()) << capture.error();
-    const JpegHeader header = read_header(capture->jpeg);
+    const JpegHeader header = read_header(capture->bytes);
     ASSERT_EQ(header.quant_tables.size(), 2u) << quality;
     EXPECT_EQ(header.quant_tables.at(0), scaled_standard_table(0, quality)) << quality;
     EXPECT_EQ(header.quant_tables.at(1), scaled_standard_table(1, quality)) << quality;
@@ -172,9 +172,9 @@ TEST(EncodeJpeg, ShrinksImagesWiderThanTheSignedMaximumWidth) {
     const auto bgrx = gradient_bgrx(c.width, c.height);
     const auto capture = encode_jpeg(bgrx_view(bgrx, c.width, c.height), c.max_width, 85);
     ASSERT_TRUE(capture.has_value()) << capture.error();
-    EXPECT_EQ(capture->encoded_width, c.encoded_width) << c.width << "x" << c.height;
-    EXPECT_EQ(capture->encoded_height, c.encoded_height) << c.width << "x" << c.height;
-    const JpegHeader header = read_header(capture->jpeg);
+    EXPECT_EQ(capture->width, c.encoded_width) << c.width << "x" << c.height;
+    EXPECT_EQ(capture->height, c.encoded_height) << c.width << "x" << c.height;
+    const JpegHeader header = read_header(capture->bytes);
     EXPECT_EQ(header.width, c.encoded_width);
     EXPECT_EQ(header.height, c.encoded_height);
   }
@@ -189,8 +189,8 @@ TEST(EncodeJpeg, GivesTheSameBytesFromRgbAndFromBgrx) {
     const auto from_rgb = encode_jpeg(rgb_of(bgrx, width, height), max_width, 85);
     ASSERT_TRUE(from_bgrx.has_value()) << from_bgrx.error();
     ASSERT_TRUE(from_rgb.has_value()) << from_rgb.error();
-    EXPECT_EQ(from_bgrx->jpeg, from_rgb->jpeg);
-    EXPECT_EQ(from_bgrx->encoded_width, from_rgb->encoded_width);
+    EXPECT_EQ(from_bgrx->bytes, from_rgb->bytes);
+    EXPECT_EQ(from_bgrx->width, from_rgb->width);
   }
 }
 
@@ -202,8 +202,8 @@ TEST(EncodeJpeg, WritesIntoTheBufferItIsGiven) {
   const std::uint8_t* data = reused.data();
   const auto again = encode_jpeg(bgrx_view(bgrx, 200, 100), std::nullopt, 85, std::move(reused));
   ASSERT_TRUE(again.has_value()) << again.error();
-  EXPECT_EQ(again->jpeg.data(), data);
-  EXPECT_EQ(again->jpeg, fresh->jpeg);
+  EXPECT_EQ(again->bytes.data(), data);
+  EXPECT_EQ(again->bytes, fresh->bytes);
 }
 
 TEST(EncodeJpeg, GrowsASmallBufferAsNeeded) {
@@ -211,7 +211,7 @@ TEST(EncodeJpeg, GrowsASmallBufferAsNeeded) {
   const auto fresh = encode_jpeg(bgrx_view(bgrx, 200, 100), std::nullopt, 100);
   const auto grown = encode_jpeg(bgrx_view(bgrx, 200, 100), std::nullopt, 100, std::vector<std::uint8_t>(1));
   ASSERT_TRUE(grown.has_value()) << grown.error();
-  EXPECT_EQ(grown->jpeg, fresh->jpeg);
+  EXPECT_EQ(grown->bytes, fresh->bytes);
 }
 
 TEST(EncodeJpeg, DecodesLikeOneCompressionOfTheWholeImageWhenEncodedInStrips) {
@@ -221,7 +221,7 @@ TEST(EncodeJpeg, DecodesLikeOneCompressionOfTheWholeImageWhenEncodedInStrips) {
   ASSERT_TRUE(capture.has_value()) << capture.error();
   std::vector<std::uint8_t> whole;
   ASSERT_TRUE(compress_jpeg(bgrx_view(bgrx, width, height), 85, whole).has_value());
-  const testing::DecodedJpeg decoded = testing::decode_jpeg(capture->jpeg);
+  const testing::DecodedJpeg decoded = testing::decode_jpeg(capture->bytes);
   EXPECT_EQ(decoded.width, width);
   EXPECT_EQ(decoded.height, height);
   EXPECT_TRUE(decoded.rgb == testing::decode_jpeg(whole).rgb);

@@ -71,7 +71,7 @@ TEST(KeptJpegEncoding, GivesTheBytesOfAFullEncodeAndCompressesOnlyTheStripsThatC
     step.apply(picture);
     const auto encoded = kept.encode(picture.view(), std::nullopt, step.quality);
     ASSERT_TRUE(encoded.has_value()) << step.change << ": " << encoded.error();
-    EXPECT_TRUE(encoded->jpeg == full_encode(picture.pixels, picture.width, picture.height, step.quality))
+    EXPECT_TRUE(encoded->bytes == full_encode(picture.pixels, picture.width, picture.height, step.quality))
         << step.change;
     EXPECT_EQ(kept.last_use().compressed, step.compressed) << step.change;
     EXPECT_EQ(kept.last_use().hashed, kept.last_use().strips) << step.change;
@@ -84,7 +84,7 @@ TEST(KeptJpegEncoding, DecodesToThePixelsOfEncodeJpeg) {
   KeptJpegEncoding kept;
   const auto stripped = kept.encode(picture.view(), std::nullopt, 85);
   ASSERT_TRUE(whole.has_value() && stripped.has_value());
-  EXPECT_TRUE(testing::decode_jpeg(stripped->jpeg).rgb == testing::decode_jpeg(whole->jpeg).rgb);
+  EXPECT_TRUE(testing::decode_jpeg(stripped->bytes).rgb == testing::decode_jpeg(whole->bytes).rgb);
 }
 
 TEST(KeptJpegEncoding, StartsAgainForAnotherPixelLayoutOfTheSamePixels) {
@@ -95,7 +95,7 @@ TEST(KeptJpegEncoding, StartsAgainForAnotherPixelLayoutOfTheSamePixels) {
   const auto encoded = kept.encode(rgb.view(), std::nullopt, 85);
   ASSERT_TRUE(encoded.has_value());
   EXPECT_EQ(kept.last_use().compressed, 5u);
-  EXPECT_TRUE(encoded->jpeg == full_encode(picture.pixels, picture.width, picture.height, 85));
+  EXPECT_TRUE(encoded->bytes == full_encode(picture.pixels, picture.width, picture.height, 85));
 }
 
 // The rows of `before` and `after` (width x height x 4 bytes) that differ.
@@ -139,7 +139,7 @@ TEST(KeptJpegEncoding, HashesTheRowsTheEncoderCompressesAfterItsOwnShrinking) {
                                      hinted ? std::optional(std::span<const RowRange>(hint)) : std::nullopt);
     ASSERT_TRUE(encoded.has_value());
     EXPECT_EQ(encoded->encoded_height, 125u);
-    EXPECT_TRUE(encoded->jpeg == full_encode(shrunk(current, 200, 125), 200, 125, 85)) << hinted;
+    EXPECT_TRUE(encoded->bytes == full_encode(shrunk(current, 200, 125), 200, 125, 85)) << hinted;
     EXPECT_EQ(kept.last_use().compressed, 2u) << hinted;
     EXPECT_EQ(kept.last_use().hashed, hinted ? 2u : 16u);
   }
@@ -169,7 +169,7 @@ TEST(KeptJpegEncoding, FollowsAFrameScaledBeforeTheEncoderWhoseRowsMove) {
     ASSERT_TRUE(frame.has_value());
     const auto encoded = kept.encode({frame->pixels.data(), 320, 200, PixelLayout::bgrx}, std::nullopt, 85);
     ASSERT_TRUE(encoded.has_value());
-    EXPECT_TRUE(encoded->jpeg == full_encode(frame->pixels, 320, 200, 85)) << step.change;
+    EXPECT_TRUE(encoded->bytes == full_encode(frame->pixels, 320, 200, 85)) << step.change;
     EXPECT_EQ(kept.last_use().compressed, step.compressed) << step.change;
   }
 }
@@ -205,7 +205,7 @@ TEST(KeptJpegEncoding, HashesOnlyTheStripsOfTheRowsAHintNames) {
     const auto encoded = kept.encode(picture.view(), std::nullopt, 85, hint);
     ASSERT_TRUE(encoded.has_value()) << step.change;
     const Picture& shown = step.stale ? before : picture;
-    EXPECT_TRUE(encoded->jpeg == full_encode(shown.pixels, shown.width, shown.height, 85)) << step.change;
+    EXPECT_TRUE(encoded->bytes == full_encode(shown.pixels, shown.width, shown.height, 85)) << step.change;
     EXPECT_EQ(kept.last_use().hashed, step.hashed) << step.change;
     EXPECT_EQ(kept.last_use().compressed, step.compressed) << step.change;
   }

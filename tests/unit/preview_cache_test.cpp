@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "common/geometry.h"
 #include "os/sim/sim_clock.h"
+#include "preview/preview.h"
 
 namespace sh {
 namespace {
@@ -21,28 +23,33 @@ constexpr std::int64_t kStartMs = 1767225600000;
 // A preview cache over a desktop whose image the test sets; captures are counted and may fail.
 class PreviewCacheTest : public ::testing::Test {
  protected:
-  JsonReply capture(std::int32_t max_width, std::int32_t quality) {
+  ImageReply capture(std::int32_t max_width, std::int32_t quality) {
     ++captures_;
     capture_starts_.push_back(clock_.monotonic_time());
     clock_.advance(capture_time_);
     widths_.push_back(max_width);
     qualities_.push_back(quality);
     if (fail_) return std::unexpected(std::string("Capture failed"));
-    return nlohmann::json{{"base64", image_}, {"width", 1280}, {"height", 720}, {"left", 0}, {"top", 0}};
+    return CapturedImage{.base64 = image_, .area = area_, .technique = "monitor_dxgi"};
   }
-  nlohmann::json poll(std::optional<std::int64_t> interval_ms = std::nullopt) {
+  PreviewAnswer poll(std::optional<std::int64_t> interval_ms = std::nullopt) {
     cache_.update_preview_settings(std::nullopt, std::nullopt, interval_ms);
     auto reply = cache_.get_preview(false);
     EXPECT_TRUE(reply) << reply.error();
-    return reply ? *reply : nlohmann::json();
+    return reply ? *reply : PreviewAnswer{std::make_shared<const Preview>(), false};
   }
-  static std::tuple<std::uint64_t, std::int64_t, bool> identity(const nlohmann::json& preview) {
-    return {preview["previewSequence"], preview["capturedAt"], preview["previewCached"]};
+  static std::tuple<std::uint64_t, std::int64_t, bool> identity(const PreviewAnswer& answer) {
+    return {answer.preview->sequence, answer.preview->captured_at, answer.cached};
+  }
+  // What a preview stream sends for the preview.
+  static nlohmann::json message(const Preview& preview) {
+    return nlohmann::json::parse(preview.message.head + preview.image.base64 + preview.message.tail);
   }
 
   sim::SimDesktop desktop_;
   sim::SimClock clock_{desktop_, sim::SimClock::Mode::virtual_time};
   std::string image_ = "AAAA";
+  Region area_{0, 0, 1280, 720};
   bool fail_ = false;
   int captures_ = 0;
   std::vector<std::int32_t> widths_, qualities_;
@@ -53,7 +60,7 @@ class PreviewCacheTest : public ::testing::Test {
 
 TEST_F(PreviewCacheTest, StoresChangedImagesAndRepeatsTheStoredObjectOtherwise) {
   EXPECT_EQ(identity(poll()), std::make_tuple(1u, kStartMs, false));
-  EXPECT_EQ(poll()["base64"], "AAAA");
+  EXPECT_EQ(poll().preview->image.base64, "AAAA");
 
   clock_.advance(milliseconds(124));  // within the interval: no capture
   EXPECT_EQ(identity(poll()), std::make_tuple(1u, kStartMs, true));
@@ -66,7 +73,28 @@ TEST_F(PreviewCacheTest, StoresChangedImagesAndRepeatsTheStoredObjectOtherwise) 
   image_ = "BBBB";
   clock_.advance(milliseconds(125));
   EXPECT_EQ(identity(poll()), std::make_tuple(2u, kStartMs + 250, false));
-  EXPECT_EQ((*cache_.latest())["previewCached"], false);
+  const nlohmann::json stored = message(*cache_.latest());
+  EXPECT_EQ(stored["previewSequence"], 2u);
+  EXPECT_EQ(stored["capturedAt"], kStartMs + 250);
+  EXPECT_EQ(stored["previewCached"], false);
+  EXPECT_EQ(stored["base64"], "BBBB");
+}
+
+TEST_F(PreviewCacheTest, APreviewWhosePlaceOrSizeChangesWithTheSameImageCountsAsChanged) {
+  const std::pair<const char*, void (*)(Region&)> changes[] = {
+      {"width", [](Region& area) { area.width += 2; }},
+      {"height", [](Region& area) { area.height += 2; }},
+      {"left", [](Region& area) { area.x -= 1920; }},
+      {"top", [](Region& area) { area.y -= 8; }},
+  };
+  std::uint64_t sequence = poll().preview->sequence;
+  for (const auto& [name, change] : changes) {
+    change(area_);
+    clock_.advance(milliseconds(125));
+    const PreviewAnswer answer = poll();
+    EXPECT_EQ(answer.preview->sequence, ++sequence) << name;
+    EXPECT_FALSE(answer.cached) << name;
+  }
 }
 
 TEST_F(PreviewCacheTest, AFailedCaptureLeavesTheCacheAsItWas) {
@@ -74,7 +102,7 @@ TEST_F(PreviewCacheTest, AFailedCaptureLeavesTheCacheAsItWas) {
   clock_.advance(milliseconds(200));
   fail_ = true;
   cache_.update_preview_settings(std::nullopt, std::nullopt, std::nullopt);
-  EXPECT_EQ(cache_.get_preview(false), JsonReply(std::unexpected("Capture failed")));
+  EXPECT_EQ(cache_.get_preview(false).error(), "Capture failed");
   fail_ = false;
   image_ = "CCCC";
   EXPECT_EQ(identity(poll()), std::make_tuple(2u, kStartMs + 200, false));  // tried again at once
@@ -113,8 +141,8 @@ TEST_F(PreviewCacheTest, ChangedImagesAreBroadcastAndForcedCapturesIgnoreTheInte
   const auto first = receiver->try_receive();
   const auto second = receiver->try_receive();
   ASSERT_TRUE(first.value && second.value);
-  EXPECT_EQ((**first.value)["previewSequence"], 1u);
-  EXPECT_EQ((**second.value)["previewSequence"], 2u);
+  EXPECT_EQ((*first.value)->sequence, 1u);
+  EXPECT_EQ((*second.value)->sequence, 2u);
   EXPECT_FALSE(receiver->try_receive().value);
 }
 
@@ -123,7 +151,7 @@ TEST_F(PreviewCacheTest, AForcedCaptureForAStreamIsTheStoredObject) {
   poll();
   const auto repeated = cache_.forced_stored_preview();
   ASSERT_TRUE(repeated) << repeated.error();
-  EXPECT_EQ(identity(**repeated), std::make_tuple(1u, kStartMs, false));
+  EXPECT_EQ(identity({*repeated, false}), std::make_tuple(1u, kStartMs, false));
   EXPECT_EQ(captures_, 2);
   fail_ = true;
   EXPECT_EQ(cache_.forced_stored_preview().error(), "Capture failed");
@@ -174,17 +202,14 @@ TEST_F(PreviewCacheTest, RefresherStartsACaptureEveryIntervalWhateverACaptureTak
 }
 
 TEST_F(PreviewCacheTest, FingerprintCoversTheImageAndItsPlace) {
-  const nlohmann::json base = {{"base64", "AAAA"}, {"width", 2}, {"height", 2}, {"left", 0}, {"top", 0}};
+  const CapturedImage base{.base64 = "AAAA", .area = {0, 0, 2, 2}};
   auto moved = base;
-  moved["left"] = -1920;
+  moved.area.x = -1920;
   auto other_text = base;
-  other_text["base64"] = "AAAB";
-  auto no_image = base;
-  no_image.erase("base64");
-  EXPECT_TRUE(preview_fingerprint(base));
+  other_text.base64 = "AAAB";
+  EXPECT_EQ(preview_fingerprint(base), preview_fingerprint(CapturedImage(base)));
   EXPECT_NE(preview_fingerprint(base), preview_fingerprint(moved));
   EXPECT_NE(preview_fingerprint(base), preview_fingerprint(other_text));
-  EXPECT_EQ(preview_fingerprint(no_image), std::nullopt);
 }
 
 TEST(PreviewUpdates, AReceiverThatFellBehindKeepsTheNewestAndIsToldOnce) {
@@ -192,15 +217,16 @@ TEST(PreviewUpdates, AReceiverThatFellBehindKeepsTheNewestAndIsToldOnce) {
   EXPECT_FALSE(updates.send(nullptr));  // no receiver
   int wakes = 0;
   auto receiver = updates.subscribe([&] { ++wakes; });
-  for (int i = 1; i <= 10; ++i) EXPECT_TRUE(updates.send(std::make_shared<const nlohmann::json>(i)));
+  for (std::uint64_t i = 1; i <= 10; ++i)
+    EXPECT_TRUE(updates.send(std::make_shared<const Preview>(Preview{.sequence = i})));
   EXPECT_EQ(wakes, 10);
   auto received = receiver->try_receive();
   EXPECT_TRUE(received.lagged);
-  EXPECT_EQ(**received.value, 3);
-  for (int i = 4; i <= 10; ++i) {
+  EXPECT_EQ((*received.value)->sequence, 3u);
+  for (std::uint64_t i = 4; i <= 10; ++i) {
     received = receiver->try_receive();
     EXPECT_FALSE(received.lagged);
-    EXPECT_EQ(**received.value, i);
+    EXPECT_EQ((*received.value)->sequence, i);
   }
   EXPECT_FALSE(receiver->try_receive().value);
   receiver.reset();

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "capture_fixture.h"
-#include "helper/connection_caps.h"
-#include "helper/helper_state.h"
 #include "helper/routes.h"
+#include "helper/state/connection_caps.h"
+#include "helper/state/helper_state.h"
 #include "http/connection_takeover.h"
 #include "http/websocket_frame_limit.h"
 #include "support/http_test_client.h"
@@ -32,6 +32,15 @@ const std::pair<const char*, const char*> kUpgradeHeaders[] = {
     {"Upgrade", "websocket"},
     {"Sec-WebSocket-Version", "13"},
     {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="}};
+
+// A preview as the cache would store it, whose stream message is
+// {"base64":`base64`,"previewSequence":`sequence`}.
+SharedPreview preview_message(std::uint64_t sequence, std::string base64 = "") {
+  Preview preview{.sequence = sequence};
+  preview.image.base64 = std::move(base64);
+  preview.message = {R"({"base64":")", R"(","previewSequence":)" + std::to_string(sequence) + "}"};
+  return std::make_shared<const Preview>(std::move(preview));
+}
 
 // The same headers as lines of a raw request head.
 std::string upgrade_fields() {
@@ -238,7 +247,7 @@ TEST_F(PreviewStreamTest, AFreshProcessCapturesForTheFirstMessageWhichThenArrive
   EXPECT_EQ(first["previewCached"], false);
   EXPECT_EQ(first["mode"], "desktop");
   EXPECT_EQ(parsed(client.next_message()), first);
-  EXPECT_EQ(first, *state_.preview.latest());
+  EXPECT_EQ(first["previewSequence"], state_.preview.latest()->sequence);
   EXPECT_EQ(state_.preview.settings(), PreviewSettings{}) << "the session restores the defaults";
   round_trip(client);
   EXPECT_EQ(client.next_message(Limit::zero()), std::nullopt);
@@ -247,10 +256,8 @@ TEST_F(PreviewStreamTest, AFreshProcessCapturesForTheFirstMessageWhichThenArrive
 TEST_F(PreviewStreamTest, APreviewOlderThanOneSentIsSkipped) {
   WebSocketTestClient client(server_.port());
   skip_opening(client);
-  for (const int sequence : {0, 1, 3, 2, 3}) {
-    state_.preview.updates().send(
-        std::make_shared<const nlohmann::json>(nlohmann::json{{"previewSequence", sequence}}));
-  }
+  for (const std::uint64_t sequence : {0, 1, 3, 2, 3})
+    state_.preview.updates().send(preview_message(sequence));
   EXPECT_EQ(parsed(client.next_message())["previewSequence"], 1u) << "a repeat of the newest is sent";
   EXPECT_EQ(parsed(client.next_message())["previewSequence"], 3u);
   EXPECT_EQ(parsed(client.next_message())["previewSequence"], 3u);
@@ -288,6 +295,27 @@ TEST_F(PreviewStreamTest, ChangesArriveForFiveSecondsAfterConnectingThenNothingW
   EXPECT_EQ(parsed(client.next_message())["previewSequence"], sequence + 1) << "still open";
 }
 
+// A preview is written as its stream message once, when the cache stores it, and every session
+// sends that text: a message that says something of its own arrives as it is at every viewer,
+// however its image would be written anew.
+TEST_F(PreviewStreamTest, EverySessionSendsThePreviewsMessageAsTheCacheWroteItOnce) {
+  std::vector<std::unique_ptr<WebSocketTestClient>> clients;
+  for (int i = 0; i < 3; ++i) {
+    clients.push_back(std::make_unique<WebSocketTestClient>(server_.port()));
+    if (i == 0) {
+      skip_opening(*clients.back());
+    } else {
+      EXPECT_TRUE(clients.back()->next_message()) << "the stored preview";
+    }
+  }
+  Preview preview{.sequence = 50};
+  preview.image.base64 = "Zm9vYg==";
+  preview.message = {R"({"written":"once","base64":")", R"("})"};
+  state_.preview.updates().send(std::make_shared<const Preview>(std::move(preview)));
+  for (const auto& client : clients)
+    EXPECT_EQ(client->next_message(), R"({"written":"once","base64":"Zm9vYg=="})");
+}
+
 TEST_F(PreviewStreamTest, AnswersAPingWithItsPayloadAndIgnoresOtherMessages) {
   WebSocketTestClient client(server_.port());
   skip_opening(client);
@@ -313,15 +341,13 @@ TEST_F(PreviewStreamTest, ASlowReaderLosesTheOldestPreviewsAndGetsTheNewest) {
   skip_opening(client);
   // Large enough that the socket buffers hold a few at most while the client reads nothing.
   const std::string padding(512 * 1024, 'p');
-  for (int sequence = 101; sequence <= 140; ++sequence) {
-    state_.preview.updates().send(std::make_shared<const nlohmann::json>(
-        nlohmann::json{{"previewSequence", sequence}, {"pad", padding}}));
-  }
+  for (std::uint64_t sequence = 101; sequence <= 140; ++sequence)
+    state_.preview.updates().send(preview_message(sequence, padding));
   std::vector<int> received;
   while (received.empty() || received.back() < 140) {
     const auto message = client.next_message();
     ASSERT_TRUE(message);
-    // {"pad":"…","previewSequence":N}: the number is read without parsing the padding.
+    // {"base64":"…","previewSequence":N}: the number is read without parsing the padding.
     received.push_back(std::stoi(message->substr(message->rfind(':') + 1)));
   }
   EXPECT_TRUE(std::ranges::adjacent_find(received, std::greater_equal<>{}) == received.end()) << "in order";

@@ -3,11 +3,10 @@
 #include <array>
 #include <chrono>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <vector>
 
-#include "helper/background_loop.h"
-#include "helper/helper_state.h"
+#include "helper/state/background_loop.h"
+#include "helper/state/helper_state.h"
 #include "support/sim_fixture.h"
 
 namespace sh::testing {
@@ -52,19 +51,15 @@ TEST(PreviewThreadsTest, TheRefresherAPollingClientAndAStreamShareTheCacheAndThe
     state.preview.update_preview_settings(320, 30, 40);
     const auto polled = state.preview.get_preview(round % 3 == 0);
     ASSERT_TRUE(polled) << polled.error();
-    EXPECT_GE((*polled)["previewSequence"].get<std::uint64_t>(), 1u);
-    while (const auto received = receiver->try_receive().value) {
-      streamed.push_back((**received)["previewSequence"].get<std::uint64_t>());
-    }
+    EXPECT_GE(polled->preview->sequence, 1u);
+    while (const auto received = receiver->try_receive().value) streamed.push_back((*received)->sequence);
   }
   (*loop)->stop();
-  while (const auto received = receiver->try_receive().value) {
-    streamed.push_back((**received)["previewSequence"].get<std::uint64_t>());
-  }
+  while (const auto received = receiver->try_receive().value) streamed.push_back((*received)->sequence);
 
   ASSERT_FALSE(streamed.empty());
   for (std::size_t i = 1; i < streamed.size(); ++i) EXPECT_LT(streamed[i - 1], streamed[i]);
-  EXPECT_EQ((*state.preview.latest())["previewSequence"].get<std::uint64_t>(), streamed.back());
+  EXPECT_EQ(state.preview.latest()->sequence, streamed.back());
   std::lock_guard lock(woken_mutex);
   EXPECT_GE(wakes, static_cast<int>(streamed.size()));
 }

@@ -14,8 +14,8 @@
 
 #include "common/compact_json.h"
 #include "common/unix_time.h"
-#include "helper/background_loop.h"
 #include "helper/command_line.h"
+#include "helper/state/background_loop.h"
 #include "os/sim/sim_clock.h"
 #include "os/sim/sim_process.h"
 #include "os/sim/sim_process_identity.h"

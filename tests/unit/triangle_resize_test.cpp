@@ -23,7 +23,8 @@ std::vector<std::uint8_t> resized(const std::vector<std::uint8_t>& source, std::
                                   std::uint32_t height, std::size_t channels, std::uint32_t target_width,
                                   std::uint32_t target_height) {
   std::vector<std::uint8_t> target(std::size_t{target_width} * target_height * channels);
-  resize_triangle({source.data(), width, height, channels}, target.data(), target_width, target_height);
+  const PixelLayout layout = channels == 3 ? PixelLayout::rgb : PixelLayout::bgrx;
+  resize_triangle({source.data(), width, height, layout}, target.data(), target_width, target_height);
   return target;
 }
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "capture/capture_failure_kind.h"
-#include "capture/dxgi_session.h"
+#include "capture/dxgi_capture.h"
 #include "capture/gdi_capture.h"
 #include "desktop/monitor_enumeration.h"
 #include "os/win32/win32_displays.h"
@@ -107,20 +107,20 @@ TEST(Win32GdiCaptureTest, CopiesTheVirtualScreen) {
   ASSERT_TRUE(red.created());
   Win32Displays displays;
   Win32ScreenCopy screen_copy;
-  std::expected<VirtualScreenPixels, std::string> screen;
+  std::expected<GdiCopy, std::string> screen;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   do {
     pump_messages();
-    screen = capture_virtual_screen_gdi(displays, screen_copy);
+    screen = capture_virtual_screen_gdi(displays, screen_copy, "screen");
     ASSERT_TRUE(screen) << screen.error();
-    if (color_at(screen->pixels, screen->region.width, 300 - screen->region.x, 250 - screen->region.y) ==
+    if (color_at(screen->frame.pixels, screen->area.width, 300 - screen->area.x, 250 - screen->area.y) ==
         kRed)
       break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   } while (std::chrono::steady_clock::now() < deadline);
-  EXPECT_EQ(screen->region.width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-  EXPECT_EQ(screen->region.height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
-  EXPECT_EQ(color_at(screen->pixels, screen->region.width, 300 - screen->region.x, 250 - screen->region.y),
+  EXPECT_EQ(screen->area.width, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  EXPECT_EQ(screen->area.height, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  EXPECT_EQ(color_at(screen->frame.pixels, screen->area.width, 300 - screen->area.x, 250 - screen->area.y),
             kRed);
 }
 
@@ -131,11 +131,11 @@ TEST(Win32GdiCaptureTest, CopiesAMonitorInItsSize) {
   ASSERT_TRUE(monitors) << monitors.error();
   ASSERT_FALSE(monitors->empty());
   const MonitorEntry& monitor = monitors->front();
-  const auto frame = capture_monitor_gdi(screen_copy, monitor);
-  ASSERT_TRUE(frame) << frame.error();
-  EXPECT_EQ(frame->label, "monitor_gdi_region");
-  EXPECT_EQ(frame->width, std::uint32_t(monitor.bounds.right - monitor.bounds.left));
-  EXPECT_EQ(frame->height, std::uint32_t(monitor.bounds.bottom - monitor.bounds.top));
+  const auto copy = capture_rect_gdi(screen_copy, monitor.bounds, "monitor_gdi_region", "invalid");
+  ASSERT_TRUE(copy) << copy.error();
+  EXPECT_EQ(copy->frame.width, std::uint32_t(monitor.bounds.right - monitor.bounds.left));
+  EXPECT_EQ(copy->frame.height, std::uint32_t(monitor.bounds.bottom - monitor.bounds.top));
+  EXPECT_EQ(copy->frame.pixels.size(), std::size_t{copy->frame.width} * copy->frame.height * 4);
 }
 
 // Wine has no desktop duplication: the opening fails with a text, and does so again on the next

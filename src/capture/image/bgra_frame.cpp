@@ -1,11 +1,10 @@
 #include "capture/image/bgra_frame.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <utility>
 
+#include "capture/image/scaled_height.h"
 #include "common/parallel_rows.h"
 
 namespace sh {
@@ -20,14 +19,6 @@ std::uint32_t make_even(std::uint32_t value) {
   if (value % 2 == 0) return value;
   if (value == 1 || value == 3) return 2;
   return value - 1;
-}
-
-std::uint32_t scaled_height(std::uint32_t height, std::uint32_t width, std::uint32_t target_width) {
-  const double scaled = std::round(static_cast<double>(height) * (static_cast<double>(target_width) / width));
-  const double clamped =
-      std::clamp(scaled, 0.0, static_cast<double>(std::numeric_limits<std::uint32_t>::max()));
-  const auto result = static_cast<std::uint32_t>(clamped);
-  return result < 3 ? 2 : result;
 }
 
 void copy_pixel(std::uint8_t* to, const std::uint8_t* from) {
@@ -86,7 +77,7 @@ FrameSize frame_target_size(std::uint32_t width, std::uint32_t height,
   std::uint32_t target_width = max_width.value_or(width);
   if (target_width < 3) target_width = 2;
   FrameSize size{width, height};
-  if (target_width < width) size = {target_width, scaled_height(height, width, target_width)};
+  if (target_width < width) size = {target_width, scaled_height_at_least_two(height, width, target_width)};
   return {make_even(size.width), make_even(size.height)};
 }
 

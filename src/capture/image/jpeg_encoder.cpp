@@ -33,23 +33,23 @@ std::expected<void, std::string> compress_strips(const ImageView& image, const J
 
 }  // namespace
 
-std::expected<EncodedCapture, std::string> encode_jpeg(const ImageView& image,
-                                                       std::optional<std::uint32_t> max_width,
-                                                       std::uint8_t quality,
-                                                       std::vector<std::uint8_t> reused_output) {
+std::expected<EncodedJpeg, std::string> encode_jpeg(const ImageView& image,
+                                                    std::optional<std::uint32_t> max_width,
+                                                    std::uint8_t quality,
+                                                    std::vector<std::uint8_t> reused_output) {
   const ImageView encoded = limit_width(image, max_width);
   const int clamped_quality = libjpeg_quality(quality);
-  EncodedCapture capture{std::move(reused_output), encoded.width, encoded.height};
+  EncodedJpeg jpeg{std::move(reused_output), encoded.width, encoded.height};
   const JpegStrips strips = plan_jpeg_strips(encoded.width, encoded.height, parallel_thread_count());
-  const auto done = strips.count == 1 ? compress_jpeg(encoded, clamped_quality, capture.jpeg)
-                                      : compress_strips(encoded, strips, clamped_quality, capture.jpeg);
+  const auto done = strips.count == 1 ? compress_jpeg(encoded, clamped_quality, jpeg.bytes)
+                                      : compress_strips(encoded, strips, clamped_quality, jpeg.bytes);
   if (!done) return std::unexpected(done.error());
-  return capture;
+  return jpeg;
 }
 
-std::expected<EncodedCapture, std::string> encode_jpeg(const RgbImage& image,
-                                                       std::optional<std::uint32_t> max_width,
-                                                       std::uint8_t quality) {
+std::expected<EncodedJpeg, std::string> encode_jpeg(const RgbImage& image,
+                                                    std::optional<std::uint32_t> max_width,
+                                                    std::uint8_t quality) {
   return encode_jpeg(image.view(), max_width, quality);
 }
 

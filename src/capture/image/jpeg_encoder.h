@@ -10,11 +10,11 @@
 
 namespace sh {
 
-// The JPEG of a capture and the size of the image it holds.
-struct EncodedCapture {
-  std::vector<std::uint8_t> jpeg;
-  std::uint32_t encoded_width = 0;  // after the encoder's own downscale, if any
-  std::uint32_t encoded_height = 0;
+// A JPEG and the size of the image it holds.
+struct EncodedJpeg {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t width = 0;  // after the encoder's own downscale, if any
+  std::uint32_t height = 0;
 };
 
 // Encodes a baseline JFIF: three components sampled 1 x 1, the standard quantisation tables
@@ -26,13 +26,13 @@ struct EncodedCapture {
 // restart markers (jpeg_strips.h). The JPEG is written into `reused_output` (cleared first), so
 // a caller that hands back the buffer of its previous capture allocates nothing; the downscale
 // and the strips work in buffers kept per thread. Fails with libjpeg's own description.
-std::expected<EncodedCapture, std::string> encode_jpeg(const ImageView& image,
-                                                       std::optional<std::uint32_t> max_width,
-                                                       std::uint8_t quality,
-                                                       std::vector<std::uint8_t> reused_output = {});
+std::expected<EncodedJpeg, std::string> encode_jpeg(const ImageView& image,
+                                                    std::optional<std::uint32_t> max_width,
+                                                    std::uint8_t quality,
+                                                    std::vector<std::uint8_t> reused_output = {});
 
-std::expected<EncodedCapture, std::string> encode_jpeg(const RgbImage& image,
-                                                       std::optional<std::uint32_t> max_width,
-                                                       std::uint8_t quality);
+std::expected<EncodedJpeg, std::string> encode_jpeg(const RgbImage& image,
+                                                    std::optional<std::uint32_t> max_width,
+                                                    std::uint8_t quality);
 
 }  // namespace sh

@@ -17,7 +17,7 @@ constexpr std::size_t kMinStripsPerTask = 4;
 
 }  // namespace
 
-std::expected<EncodedCapture, std::string> KeptJpegEncoding::encode(
+std::expected<EncodedJpeg, std::string> KeptJpegEncoding::encode(
     const ImageView& image, std::optional<std::uint32_t> max_width, std::uint8_t quality,
     std::optional<std::span<const RowRange>> changed_rows, std::vector<std::uint8_t> reused_output) {
   const ImageView encoded = limit_width(image, max_width);
@@ -36,9 +36,9 @@ std::expected<EncodedCapture, std::string> KeptJpegEncoding::encode(
   settings_ = settings;
   last_use_ = {settings.strips.count, static_cast<std::uint32_t>(to_hash_.size()),
                static_cast<std::uint32_t>(std::ranges::count(changed_, std::uint8_t{1}))};
-  EncodedCapture capture{std::move(reused_output), encoded.width, encoded.height};
-  join_jpeg_strips(compressed_.header, compressed_.strips, capture.jpeg);
-  return capture;
+  EncodedJpeg jpeg{std::move(reused_output), encoded.width, encoded.height};
+  join_jpeg_strips(compressed_.header, compressed_.strips, jpeg.bytes);
+  return jpeg;
 }
 
 void KeptJpegEncoding::list_strips_to_hash(const ImageView& image, const ImageView& encoded,
@@ -61,7 +61,7 @@ void KeptJpegEncoding::list_strips_to_hash(const ImageView& image, const ImageVi
 std::expected<void, std::string> KeptJpegEncoding::hash_and_compress(const ImageView& encoded,
                                                                      const Settings& settings, bool kept) {
   const JpegStrips& strips = settings.strips;
-  const std::size_t row_bytes = std::size_t{encoded.width} * (encoded.layout == PixelLayout::rgb ? 3 : 4);
+  const std::size_t row_bytes = std::size_t{encoded.width} * bytes_per_pixel(encoded.layout);
   const std::size_t image_bytes = row_bytes * encoded.height;
   const std::size_t strip_bytes = row_bytes * strips.rows;
   hashes_.resize(strips.count);

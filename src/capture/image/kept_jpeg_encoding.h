@@ -55,7 +55,7 @@ class KeptJpegEncoding {
   //
   // The JPEG is written into `reused_output`. Fails with libjpeg's own description, and then
   // keeps nothing.
-  std::expected<EncodedCapture, std::string> encode(
+  std::expected<EncodedJpeg, std::string> encode(
       const ImageView& image, std::optional<std::uint32_t> max_width, std::uint8_t quality,
       std::optional<std::span<const RowRange>> changed_rows = std::nullopt,
       std::vector<std::uint8_t> reused_output = {});

@@ -112,7 +112,7 @@ bool compress_image(Compression& compression, const ImageView& image, int qualit
   codec.dest = &compression.destination.base;
   codec.image_width = image.width;
   codec.image_height = image.height;
-  codec.input_components = image.layout == PixelLayout::rgb ? 3 : 4;
+  codec.input_components = static_cast<int>(bytes_per_pixel(image.layout));
   codec.in_color_space = image.layout == PixelLayout::rgb ? JCS_RGB : JCS_EXT_BGRX;
   jpeg_set_defaults(&codec);
   jpeg_set_quality(&codec, quality, TRUE);

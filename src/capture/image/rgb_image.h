@@ -5,20 +5,9 @@
 #include <span>
 #include <vector>
 
+#include "capture/image/image_view.h"
+
 namespace sh {
-
-enum class PixelLayout {
-  rgb,   // 3 bytes per pixel: R, G, B
-  bgrx,  // 4 bytes per pixel: B, G, R and an ignored byte (a BgraFrame's pixels)
-};
-
-// Pixels an encoder reads, rows top-down without padding. Does not own them.
-struct ImageView {
-  const std::uint8_t* pixels = nullptr;  // at least width x height pixels of `layout`
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  PixelLayout layout = PixelLayout::rgb;
-};
 
 // An 8-bit RGB image whose buffer holds at least width x height x 3 bytes.
 struct RgbImage {

@@ -11,7 +11,7 @@ std::expected<void, std::string> compress_strip_run(const ImageView& image, cons
                                                     int quality, std::uint32_t first, std::uint32_t count,
                                                     CompressedStrips& compressed) {
   thread_local std::vector<std::uint8_t> run_jpeg;
-  const std::size_t row_bytes = std::size_t{image.width} * (image.layout == PixelLayout::rgb ? 3 : 4);
+  const std::size_t row_bytes = std::size_t{image.width} * bytes_per_pixel(image.layout);
   const std::uint32_t first_row = first * layout.rows;
   const ImageView rows{image.pixels + first_row * row_bytes, image.width,
                        std::min(count * layout.rows, image.height - first_row), image.layout};

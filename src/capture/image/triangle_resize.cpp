@@ -12,7 +12,8 @@ namespace {
 using triangle::FilterTaps;
 
 struct ResizePlan {
-  PixelRows source;
+  ImageView source;
+  std::size_t channels = 0;
   std::uint8_t* target = nullptr;
   std::size_t target_row_bytes = 0;
   FilterTaps columns;  // empty when the width stays
@@ -20,7 +21,7 @@ struct ResizePlan {
 };
 
 const std::uint8_t* source_row(const ResizePlan& plan, std::size_t y) {
-  return plan.source.pixels + y * std::size_t{plan.source.width} * plan.source.channels;
+  return plan.source.pixels + y * std::size_t{plan.source.width} * plan.channels;
 }
 
 std::uint8_t* target_row(const ResizePlan& plan, std::size_t y) {
@@ -34,7 +35,7 @@ void filter_source_rows(const ResizePlan& plan, std::size_t first, std::size_t e
     const std::size_t count = std::min<std::size_t>(2, end - row);
     const std::uint8_t* sources[2] = {source_row(plan, row), source_row(plan, row + count - 1)};
     std::uint8_t* targets[2] = {target_for(row), target_for(row + count - 1)};
-    triangle::filter_rows(sources, targets, count, plan.columns, plan.source.channels);
+    triangle::filter_rows(sources, targets, count, plan.columns, plan.channels);
   }
 }
 
@@ -63,10 +64,13 @@ void resize_rows_vertically(const ResizePlan& plan, std::size_t first, std::size
 
 }  // namespace
 
-void resize_triangle(const PixelRows& source, std::uint8_t* target, std::uint32_t target_width,
+void resize_triangle(const ImageView& source, std::uint8_t* target, std::uint32_t target_width,
                      std::uint32_t target_height) {
-  ResizePlan plan{
-      .source = source, .target = target, .target_row_bytes = std::size_t{target_width} * source.channels};
+  const std::size_t channels = bytes_per_pixel(source.layout);
+  ResizePlan plan{.source = source,
+                  .channels = channels,
+                  .target = target,
+                  .target_row_bytes = std::size_t{target_width} * channels};
   if (target_width != source.width) plan.columns = triangle::triangle_taps(source.width, target_width);
   if (target_height != source.height) plan.rows = triangle::triangle_taps(source.height, target_height);
   if (plan.rows.first.empty()) {

@@ -1,29 +1,23 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "capture/image/row_range.h"
 
+#include "capture/image/image_view.h"
+
 namespace sh {
 
-// A width x height image of 3 or 4 interleaved 8-bit channels, rows top-down without padding.
-struct PixelRows {
-  const std::uint8_t* pixels = nullptr;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::size_t channels = 4;
-};
-
 // Resamples `source` to target_width x target_height into `target` (target_width x
-// target_height x channels bytes, not overlapping the source) with a triangle filter whose
-// support widens with the reduction factor, each channel on its own: first along rows, rounded
+// target_height pixels of the source's layout, not overlapping the source) with a triangle
+// filter whose support widens with the reduction factor, each byte of a pixel on its own (the
+// ignored byte of BGRX included): first along rows, rounded
 // to 8 bits, then along columns, in 22-bit fixed point, as common image libraries' bilinear
 // resize does. Rows run on the data-parallel pool; working memory is a few rows per task.
 // Target sizes must be at least 1; a source dimension of zero yields black output.
-void resize_triangle(const PixelRows& source, std::uint8_t* target, std::uint32_t target_width,
+void resize_triangle(const ImageView& source, std::uint8_t* target, std::uint32_t target_width,
                      std::uint32_t target_height);
 
 // The rows of resize_triangle's target, from `source_height` to `target_height` rows (of any

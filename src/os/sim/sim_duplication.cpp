@@ -135,9 +135,10 @@ class SimOutputDuplication final : public os::OutputDuplication {
     // The buffer is kept from frame to frame; only the padding is marked, so that a capture
     // copying it shows.
     mapped_.resize(std::size_t{row_pitch_} * height_);
-    for (std::size_t row = 0; row < height_; ++row) {
+    // A monitor of no width has rows of no bytes, which an empty buffer holds without memory.
+    for (std::size_t row = 0; row < height_ && row_pitch_ != 0; ++row) {
       std::uint8_t* const target = mapped_.data() + row * row_pitch_;
-      std::memcpy(target, pixels.data() + row * row_bytes, row_bytes);
+      if (row_bytes != 0) std::memcpy(target, pixels.data() + row * row_bytes, row_bytes);
       std::memset(target + row_bytes, 0xEE, frame.row_padding);
     }
     map_error_ = frame.map_error;

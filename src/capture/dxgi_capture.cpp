@@ -1,15 +1,14 @@
-#include "capture/dxgi_session.h"
+#include "capture/dxgi_capture.h"
 
 #include <utility>
 #include <vector>
 
+#include "capture/capture_technique.h"
 #include "capture/desktop_orientation.h"
 #include "capture/failed_call_text.h"
 
 namespace sh {
 namespace {
-
-constexpr std::string_view kNoFrameYet = "DXGI duplication did not yield a frame yet";
 
 // How the duplication words an acquisition that brought no frame.
 std::string describe(const os::AcquireResult& result) {
@@ -48,7 +47,8 @@ std::expected<SharedFrame, std::string> DxgiCapture::take_frame(std::string_view
   const os::OutputRotation rotation = session_->duplication->rotation();
   auto pixels = desktop_oriented_pixels(*mapped, rotation, recycler_.take_buffer());
   const FrameSize size = desktop_oriented_size(mapped->width, mapped->height, rotation);
-  auto frame = fit_frame(std::move(pixels), size.width, size.height, "monitor_dxgi", std::nullopt,
+  auto frame = fit_frame(std::move(pixels), size.width, size.height,
+                         std::string(technique_label(CaptureTechnique::monitor_dxgi)), std::nullopt,
                          "DXGI monitor frame");
   if (!frame) return std::unexpected(std::move(frame.error()));
   session_->cached_frame = recycler_.share(std::move(*frame));
@@ -68,7 +68,7 @@ std::expected<SharedFrame, std::string> DxgiCapture::capture_monitor_dxgi(const 
       return take_frame("Failed to map DXGI frame buffer: ");
     case os::AcquireOutcome::timeout:
       if (session_->cached_frame) return session_->cached_frame;
-      return std::unexpected(std::string(kNoFrameYet));
+      return std::unexpected(no_frame_yet_text(CaptureTechnique::monitor_dxgi));
     case os::AcquireOutcome::access_lost:
     case os::AcquireOutcome::device_lost:  // a driver update or reset: only a new duplication serves
       return recover_lost_access(monitor);
@@ -91,7 +91,7 @@ std::expected<SharedFrame, std::string> DxgiCapture::recover_lost_access(const M
     case os::AcquireOutcome::frame:
       return take_frame("Failed to map DXGI frame buffer after reset: ");
     case os::AcquireOutcome::timeout:
-      return std::unexpected(std::string(kNoFrameYet));
+      return std::unexpected(no_frame_yet_text(CaptureTechnique::monitor_dxgi));
     case os::AcquireOutcome::access_lost:
     case os::AcquireOutcome::device_lost:
     case os::AcquireOutcome::error:

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "capture/capture_sources.h"
-#include "capture/dxgi_session.h"
-#include "capture/wgc_sessions.h"
+#include "capture/dxgi_capture.h"
+#include "capture/wgc_capture.h"
 #include "input/clipboard_paste.h"
 #include "os/platform.h"
 #include "preview/preview_cache.h"

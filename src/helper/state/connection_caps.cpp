@@ -1,4 +1,4 @@
-#include "helper/connection_caps.h"
+#include "helper/state/connection_caps.h"
 
 #include <algorithm>
 

@@ -1,8 +1,6 @@
-#include "helper/helper_state.h"
+#include "helper/state/helper_state.h"
 
-#include <nlohmann/json.hpp>
-
-#include "helper/connection_caps.h"
+#include "helper/state/connection_caps.h"
 #include "preview/preview_capture.h"
 
 namespace sh {

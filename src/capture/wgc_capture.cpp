@@ -1,8 +1,9 @@
-#include "capture/wgc_sessions.h"
+#include "capture/wgc_capture.h"
 
 #include <chrono>
 #include <utility>
 
+#include "capture/capture_technique.h"
 #include "capture/failed_call_text.h"
 #include "capture/wgc_frame.h"
 #include "capture/wgc_settings.h"
@@ -57,14 +58,15 @@ std::expected<BgraFrame, std::string> WgcCapture::capture_window_wgc(const Windo
   std::lock_guard lock(window_mutex_);
   if (!window_session_ || window_session_->window_id != id || window_session_->max_width != max_width) {
     window_session_.reset();  // stops and joins the running capture before the next starts
-    auto started = start_session({os::CaptureTarget::Kind::window, window.handle}, "window_wgc", max_width);
+    auto started = start_session({os::CaptureTarget::Kind::window, window.handle},
+                                 std::string(technique_label(CaptureTechnique::window_wgc)), max_width);
     if (!started)
       return std::unexpected("Failed to initialize WGC window capture for " + id + ": " + started.error());
     window_session_.emplace(id, max_width, std::move(started->first), std::move(started->second));
   }
   return wait_for_wgc_frame(*window_session_->slots, clock_,
                             {max_width, "WGC window frame", "cached WGC window frame",
-                             "WGC window capture did not yield a frame yet"});
+                             no_frame_yet_text(CaptureTechnique::window_wgc)});
 }
 
 std::expected<BgraFrame, std::string> WgcCapture::capture_monitor_wgc(const MonitorEntry& monitor) {
@@ -72,8 +74,8 @@ std::expected<BgraFrame, std::string> WgcCapture::capture_monitor_wgc(const Moni
   if (!monitor_session_ || monitor_session_->monitor_id != monitor.id ||
       monitor_session_->monitor_handle != monitor.handle) {
     monitor_session_.reset();
-    auto started =
-        start_session({os::CaptureTarget::Kind::monitor, monitor.handle}, "monitor_wgc", std::nullopt);
+    auto started = start_session({os::CaptureTarget::Kind::monitor, monitor.handle},
+                                 std::string(technique_label(CaptureTechnique::monitor_wgc)), std::nullopt);
     if (!started)
       return std::unexpected("Failed to initialize WGC monitor capture for " + monitor.id + ": " +
                              started.error());
@@ -82,7 +84,7 @@ std::expected<BgraFrame, std::string> WgcCapture::capture_monitor_wgc(const Moni
   }
   return wait_for_wgc_frame(*monitor_session_->slots, clock_,
                             {std::nullopt, "WGC monitor frame", "cached WGC monitor frame",
-                             "WGC monitor capture did not yield a frame yet"});
+                             no_frame_yet_text(CaptureTechnique::monitor_wgc)});
 }
 
 }  // namespace sh

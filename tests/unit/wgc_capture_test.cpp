@@ -1,4 +1,4 @@
-#include "capture/wgc_sessions.h"
+#include "capture/wgc_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "capture/dxgi_session.h"
+#include "capture/dxgi_capture.h"
 
 #include <gtest/gtest.h>
 

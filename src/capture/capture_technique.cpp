@@ -1,11 +1,11 @@
-#include "capture/monitor_backend.h"
+#include "capture/capture_technique.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 
-#include "capture/capture_failure_kind.h"
 #include "common/text.h"
 
 namespace sh {
@@ -24,8 +24,23 @@ bool is_one_of(const std::optional<std::string>& value, std::span<const std::str
 
 }  // namespace
 
-std::string_view monitor_backend_label(MonitorBackend backend) {
-  return backend == MonitorBackend::wgc ? "monitor_wgc" : "monitor_dxgi";
+std::string_view technique_label(CaptureTechnique technique) {
+  switch (technique) {
+    case CaptureTechnique::monitor_wgc:
+      return "monitor_wgc";
+    case CaptureTechnique::monitor_dxgi:
+      return "monitor_dxgi";
+    case CaptureTechnique::window_wgc:
+      break;
+  }
+  return "window_wgc";
+}
+
+std::string no_frame_yet_text(CaptureTechnique technique) {
+  const std::string_view source = technique == CaptureTechnique::monitor_dxgi  ? "DXGI duplication"
+                                  : technique == CaptureTechnique::monitor_wgc ? "WGC monitor capture"
+                                                                               : "WGC window capture";
+  return std::string(source) + " " + std::string(kNoFrameYetPhrase);
 }
 
 bool env_flag_enabled(os::Process& process, std::u16string_view name) {
@@ -33,24 +48,14 @@ bool env_flag_enabled(os::Process& process, std::u16string_view name) {
   return is_one_of(folded_variable(process, name), kEnabled);
 }
 
-std::vector<MonitorBackend> monitor_backend_order(os::Process& process) {
+std::vector<CaptureTechnique> monitor_technique_order(os::Process& process) {
   static constexpr std::array<std::string_view, 4> kDuplication = {"dxgi", "dda", "desktop_duplication",
                                                                    "duplication"};
-  if (env_flag_enabled(process, u"MIROVALE_REMOTE_CAPTURE_FORCE_WGC")) return {MonitorBackend::wgc};
+  using enum CaptureTechnique;
+  if (env_flag_enabled(process, u"MIROVALE_REMOTE_CAPTURE_FORCE_WGC")) return {monitor_wgc};
   if (is_one_of(folded_variable(process, u"MIROVALE_REMOTE_CAPTURE_MONITOR_BACKEND"), kDuplication))
-    return {MonitorBackend::dxgi, MonitorBackend::wgc};
-  return {MonitorBackend::wgc, MonitorBackend::dxgi};
-}
-
-std::string failure_record(MonitorBackend backend, std::string_view error_text) {
-  return std::string(monitor_backend_label(backend)) + "_" + capture_failure_kind(error_text);
-}
-
-std::expected<SharedFrame, std::string> capture_monitor_backend(DxgiCapture& dxgi, WgcCapture& wgc,
-                                                                const MonitorEntry& monitor,
-                                                                MonitorBackend backend) {
-  if (backend == MonitorBackend::wgc) return shared_frame(wgc.capture_monitor_wgc(monitor));
-  return dxgi.capture_monitor_dxgi(monitor);
+    return {monitor_dxgi, monitor_wgc};
+  return {monitor_wgc, monitor_dxgi};
 }
 
 }  // namespace sh

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "capture/capture_technique.h"
 #include "capture/failed_call_text.h"
-#include "capture/monitor_backend.h"
 #include "common/error_text.h"
 
 namespace sh {

@@ -113,7 +113,7 @@ std::vector<std::uint32_t> rows_that_differ(const std::vector<std::uint8_t>& bef
 
 std::vector<std::uint8_t> shrunk(const Picture& picture, std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> target(std::size_t{width} * height * 4);
-  resize_triangle({picture.pixels.data(), picture.width, picture.height, 4}, target.data(), width, height);
+  resize_triangle(picture.view(), target.data(), width, height);
   return target;
 }
 
@@ -138,7 +138,7 @@ TEST(KeptJpegEncoding, HashesTheRowsTheEncoderCompressesAfterItsOwnShrinking) {
     const auto encoded = kept.encode(current.view(), 200, 85,
                                      hinted ? std::optional(std::span<const RowRange>(hint)) : std::nullopt);
     ASSERT_TRUE(encoded.has_value());
-    EXPECT_EQ(encoded->encoded_height, 125u);
+    EXPECT_EQ(encoded->height, 125u);
     EXPECT_TRUE(encoded->bytes == full_encode(shrunk(current, 200, 125), 200, 125, 85)) << hinted;
     EXPECT_EQ(kept.last_use().compressed, 2u) << hinted;
     EXPECT_EQ(kept.last_use().hashed, hinted ? 2u : 16u);

@@ -243,7 +243,7 @@ TEST(PreviewUpdates, AReceiverLeavesTheChannelWhenDropped) {
 
   std::atomic<bool> sending = true;
   std::thread sender([&] {
-    while (sending) updates.send(std::make_shared<const nlohmann::json>(1));
+    while (sending) updates.send(std::make_shared<const Preview>());
   });
   for (int i = 0; i < 1000; ++i) updates.subscribe([] {})->try_receive();
   sending = false;

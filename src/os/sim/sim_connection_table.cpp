@@ -23,9 +23,10 @@ struct ExactQuery {
   inet_diag_req_v2 request;
 };
 
-ExactQuery exact_query(const Ipv4Endpoint& local, const Ipv4Endpoint& remote) {
+ExactQuery exact_query(const Ipv4Endpoint& local, const Ipv4Endpoint& remote, std::uint32_t sequence) {
   ExactQuery query{};
   query.header.nlmsg_len = sizeof(query);
+  query.header.nlmsg_seq = sequence;
   query.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
   query.header.nlmsg_flags = NLM_F_REQUEST;
   query.request.sdiag_family = AF_INET;
@@ -40,24 +41,36 @@ ExactQuery exact_query(const Ipv4Endpoint& local, const Ipv4Endpoint& remote) {
   return query;
 }
 
+int open_diag_socket() {
+  return ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+}
+
 }  // namespace
 
-std::expected<std::optional<std::uint32_t>, OsError> linux_connection_owner_uid(const Ipv4Endpoint& local,
-                                                                                const Ipv4Endpoint& remote) {
-  const OwnedDescriptor diag(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
-  if (diag.get() < 0) return std::unexpected(errno_error(errno));
-  const ExactQuery query = exact_query(local, remote);
+LinuxSocketTable::LinuxSocketTable() : kept_(open_diag_socket()) {}
+
+std::expected<std::optional<std::uint32_t>, OsError> LinuxSocketTable::connection_owner_uid(
+    const Ipv4Endpoint& local, const Ipv4Endpoint& remote) {
+  const OwnedDescriptor own(kept_.get() < 0 ? open_diag_socket() : -1);
+  const int diag = kept_.get() < 0 ? own.get() : kept_.get();
+  if (diag < 0) return std::unexpected(errno_error(errno));
+  const ExactQuery query = exact_query(local, remote, ++sequence_);
   sockaddr_nl kernel{};
   kernel.nl_family = AF_NETLINK;
-  if (::sendto(diag.get(), &query, sizeof(query), 0, reinterpret_cast<const sockaddr*>(&kernel),
-               sizeof(kernel)) < 0) {
+  if (::sendto(diag, &query, sizeof(query), 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof(kernel)) <
+      0) {
     return std::unexpected(errno_error(errno));
   }
   alignas(nlmsghdr) char answer[1024];
-  const ssize_t received = ::recv(diag.get(), answer, sizeof(answer), 0);
-  if (received < 0) return std::unexpected(errno_error(errno));
-  const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
-  if (!NLMSG_OK(header, static_cast<unsigned>(received))) return std::unexpected(errno_error(EPROTO));
+  const nlmsghdr* header = nullptr;
+  // An answer to an earlier query that failed before reading it may still wait: skip it.
+  for (;;) {
+    const ssize_t received = ::recv(diag, answer, sizeof(answer), 0);
+    if (received < 0) return std::unexpected(errno_error(errno));
+    header = reinterpret_cast<const nlmsghdr*>(answer);
+    if (!NLMSG_OK(header, static_cast<unsigned>(received))) return std::unexpected(errno_error(EPROTO));
+    if (header->nlmsg_seq == sequence_) break;
+  }
   if (header->nlmsg_type == NLMSG_ERROR) {
     const int code = -static_cast<const nlmsgerr*>(NLMSG_DATA(header))->error;
     if (code == ENOENT) return std::nullopt;

@@ -49,7 +49,7 @@ std::expected<std::optional<os::TcpConnectionOwner>, OsError> SimProcessIdentity
       return found->second;
     }
   }
-  const auto uid = linux_connection_owner_uid(local, remote);
+  const auto uid = socket_table_.connection_owner_uid(local, remote);
   if (!uid) return std::unexpected(uid.error());
   if (!*uid) return std::nullopt;
   return os::TcpConnectionOwner{std::nullopt, linux_user_sid(**uid)};

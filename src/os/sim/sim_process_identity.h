@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os/process_identity.h"
+#include "os/sim/sim_connection_table.h"
 #include "os/sim/sim_desktop.h"
 
 namespace sh::sim {
@@ -20,6 +21,7 @@ class SimProcessIdentity final : public os::ProcessIdentity {
 
  private:
   SimDesktop& desktop_;
+  LinuxSocketTable socket_table_;
 };
 
 // The Linux name of user id `uid` as a security identifier ("S-1-22-1-N").

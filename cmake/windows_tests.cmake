@@ -8,11 +8,6 @@
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-# Only the product is built optimised: test code compiles unoptimised in half the time, and the
-# tests' run is spent in the code under test.
-foreach(test_library gtest gtest_main gmock)
-  target_compile_options(${test_library} PRIVATE -O0)
-endforeach()
 
 file(GLOB windows_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
 add_executable(windows_tests ${windows_test_sources})
@@ -20,7 +15,6 @@ target_include_directories(windows_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(windows_tests PRIVATE helper_test_headers helper_platform helper_core gmock gtest gtest_main version)
 set_target_properties(windows_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 session_helper_warnings(windows_tests)
-target_compile_options(windows_tests PRIVATE -O0)
 
 find_program(SESSION_HELPER_HOST_PYTHON NAMES python3 HINTS /usr/bin REQUIRED)
 set(wine_test_dir ${CMAKE_CURRENT_SOURCE_DIR}/wine)

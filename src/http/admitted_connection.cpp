@@ -24,7 +24,7 @@ namespace asio = boost::asio;
 using asio::ip::tcp;
 using boost::system::error_code;
 
-constexpr asio::use_awaitable_t<ConnectionExecutor> kAwait;
+constexpr asio::use_awaitable_t<ConnectionExecutor> kRefusalAwait;
 // How long and how much of what a refused peer sent is read and dropped before closing.
 constexpr std::chrono::seconds kLingerTime{2};
 constexpr std::size_t kLingerBytes = 64 * 1024;
@@ -52,7 +52,7 @@ asio::awaitable<void, ConnectionExecutor> refuse(ConnectionSocket socket, std::s
   write_reply_head(head, reply, 11, false);
   const std::array<asio::const_buffer, 2> buffers = {asio::buffer(head), asio::buffer(reply.body.part(0))};
   error_code ec;
-  co_await asio::async_write(socket, buffers, asio::redirect_error(kAwait, ec));
+  co_await asio::async_write(socket, buffers, asio::redirect_error(kRefusalAwait, ec));
   if (ec) co_return;
   socket.shutdown(tcp::socket::shutdown_send, ec);
   asio::basic_waitable_timer<asio::steady_timer::clock_type,
@@ -64,13 +64,14 @@ asio::awaitable<void, ConnectionExecutor> refuse(ConnectionSocket socket, std::s
   });
   std::array<char, 4096> dropped;
   for (std::size_t total = 0; !ec && total < kLingerBytes;) {
-    total += co_await socket.async_read_some(asio::buffer(dropped), asio::redirect_error(kAwait, ec));
+    total += co_await socket.async_read_some(asio::buffer(dropped), asio::redirect_error(kRefusalAwait, ec));
   }
 }
 
 }  // namespace
 
-std::optional<ConnectionSocket> admitted_connection(ConnectionSocket socket, const HttpServerOptions& options) {
+std::optional<ConnectionSocket> admitted_connection(ConnectionSocket socket,
+                                                    const HttpServerOptions& options) {
   if (!options.admit_peer) return socket;
   const auto ends = connection_ends(socket);
   if (!ends) return std::nullopt;

@@ -214,7 +214,9 @@ class PreviewStreamTest(ApiTestCase):
 
         message = asyncio.run(first_message())
         self.assertEqual(self.description.errors(schema, message), [])
-        self.assertEqual(message, stored)
+        # The poll may have found the refresher's preview stored already (previewCached); a stream
+        # message is never a cached answer.
+        self.assertEqual(message, dict(stored, previewCached=False))
         self.assertNotEqual(self.description.errors(schema, dict(message, previewCached=True)), [])
 
 

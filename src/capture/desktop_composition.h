@@ -19,7 +19,8 @@ namespace sh {
 // "monitor_gdi_region" with the failure records. Several: each monitor's frame copied onto a
 // zero-filled canvas of their bounding box, labelled "desktop_monitor_composite_or_gdi". The
 // helper's own remote-desktop windows are painted black and the frame fitted to `max_width`; its
-// corner is the monitors' smallest left and top edges. Fails with "No active monitors available",
+// corner is the monitors' smallest left and top edges. The sessions of monitors not among
+// `monitors` are released first. Fails with "No active monitors available",
 // "Virtual monitor bounds are invalid", "Composited monitor frame exceeds desktop bounds" or a
 // GDI copy's text.
 std::expected<DesktopFrame, std::string> compose_desktop_frame(CaptureSources& sources,

@@ -25,12 +25,95 @@ std::string describe(const os::AcquireResult& result) {
   return failed_call_text(result.error);
 }
 
+std::string unresolved_monitor_text(const MonitorEntry& monitor) {
+  return "Failed to resolve DXGI monitor " + monitor.id + ": invalid raw monitor handle";
+}
+
+// A frame whose desktop image was not updated since the last acquisition (LastPresentTime 0: only
+// the pointer moved, or a fresh duplication has nothing to show yet) holds no image worth copying.
+bool brings_image(const os::AcquiredFrame& frame) {
+  return frame.last_present_time != 0;
+}
+
+std::expected<SharedFrame, std::string> cached_or_no_frame(const DxgiMonitorSession& session) {
+  if (session.cached_frame) return session.cached_frame;
+  return std::unexpected(no_frame_yet_text(CaptureTechnique::monitor_dxgi));
+}
+
+// Maps the acquired image and makes it the session's frame; `map_failure` begins the text of a
+// failed mapping. The cached frame is dropped before the new one is written, so that its buffer,
+// when no request holds the frame any more, takes the new image.
+std::expected<SharedFrame, std::string> take_frame(DxgiMonitorSession& session,
+                                                   std::string_view map_failure) {
+  const auto mapped = session.duplication->map_frame();
+  if (!mapped) return std::unexpected(std::string(map_failure) + failed_call_text(mapped.error()));
+  session.cached_frame.reset();
+  const os::OutputRotation rotation = session.duplication->rotation();
+  auto pixels = desktop_oriented_pixels(*mapped, rotation, session.recycler.take_buffer());
+  const FrameSize size = desktop_oriented_size(mapped->width, mapped->height, rotation);
+  auto frame = fit_frame(std::move(pixels), size.width, size.height,
+                         std::string(technique_label(CaptureTechnique::monitor_dxgi)), std::nullopt,
+                         "DXGI monitor frame");
+  if (!frame) return std::unexpected(std::move(frame.error()));
+  session.cached_frame = session.recycler.share(std::move(*frame));
+  return session.cached_frame;
+}
+
+// Releases the lost duplication and its cached frame before opening the next one, then acquires
+// once; the frame cached before the loss is never returned after it. When reopening fails the
+// session holds no duplication, so the next capture opens one.
+std::expected<SharedFrame, std::string> recover_lost_duplication(os::Duplication& duplication,
+                                                                 DxgiMonitorSession& session,
+                                                                 const MonitorEntry& monitor) {
+  session.duplication.reset();
+  session.cached_frame.reset();
+  auto reopened = open_dxgi_duplication(duplication, monitor);
+  if (!reopened) return std::unexpected(std::move(reopened.error()));
+  session.duplication = std::move(*reopened);
+  const os::AcquireResult acquired = session.duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
+  switch (acquired.outcome) {
+    case os::AcquireOutcome::frame:
+      if (!brings_image(acquired.frame)) return cached_or_no_frame(session);
+      return take_frame(session, "Failed to map DXGI frame buffer after reset: ");
+    case os::AcquireOutcome::timeout:
+      return cached_or_no_frame(session);
+    case os::AcquireOutcome::access_lost:
+    case os::AcquireOutcome::device_lost:
+    case os::AcquireOutcome::error:
+      break;
+  }
+  return std::unexpected("DXGI duplication failed after reset: " + describe(acquired));
+}
+
+std::expected<SharedFrame, std::string> capture_from(os::Duplication& duplication,
+                                                     DxgiMonitorSession& session,
+                                                     const MonitorEntry& monitor) {
+  if (!session.duplication) {
+    auto opened = open_dxgi_duplication(duplication, monitor);
+    if (!opened) return std::unexpected(std::move(opened.error()));
+    session.duplication = std::move(*opened);
+  }
+  const os::AcquireResult acquired = session.duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
+  switch (acquired.outcome) {
+    case os::AcquireOutcome::frame:
+      if (!brings_image(acquired.frame)) return cached_or_no_frame(session);
+      return take_frame(session, "Failed to map DXGI frame buffer: ");
+    case os::AcquireOutcome::timeout:
+      return cached_or_no_frame(session);
+    case os::AcquireOutcome::access_lost:
+    case os::AcquireOutcome::device_lost:  // a driver update or reset: only a new duplication serves
+      return recover_lost_duplication(duplication, session, monitor);
+    case os::AcquireOutcome::error:
+      break;
+  }
+  return std::unexpected("DXGI duplication failed: " + describe(acquired));
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<os::OutputDuplication>, std::string> open_dxgi_duplication(
     os::Duplication& duplication, const MonitorEntry& monitor) {
-  if (monitor.handle == 0)
-    return std::unexpected("Failed to resolve DXGI monitor " + monitor.id + ": invalid raw monitor handle");
+  if (monitor.handle == 0) return std::unexpected(unresolved_monitor_text(monitor));
   auto opened = duplication.open(monitor.handle);
   if (!opened)
     return std::unexpected("Failed to initialize DXGI duplication for monitor " + monitor.id + ": " +
@@ -38,66 +121,10 @@ std::expected<std::unique_ptr<os::OutputDuplication>, std::string> open_dxgi_dup
   return std::move(*opened);
 }
 
-// The cached frame is dropped before the new one is written, so that its buffer, when no request
-// holds the frame any more, takes the new image.
-std::expected<SharedFrame, std::string> DxgiCapture::take_frame(std::string_view map_failure) {
-  const auto mapped = session_->duplication->map_frame();
-  if (!mapped) return std::unexpected(std::string(map_failure) + failed_call_text(mapped.error()));
-  session_->cached_frame.reset();
-  const os::OutputRotation rotation = session_->duplication->rotation();
-  auto pixels = desktop_oriented_pixels(*mapped, rotation, recycler_.take_buffer());
-  const FrameSize size = desktop_oriented_size(mapped->width, mapped->height, rotation);
-  auto frame = fit_frame(std::move(pixels), size.width, size.height,
-                         std::string(technique_label(CaptureTechnique::monitor_dxgi)), std::nullopt,
-                         "DXGI monitor frame");
-  if (!frame) return std::unexpected(std::move(frame.error()));
-  session_->cached_frame = recycler_.share(std::move(*frame));
-  return session_->cached_frame;
-}
-
 std::expected<SharedFrame, std::string> DxgiCapture::capture_monitor_dxgi(const MonitorEntry& monitor) {
-  std::lock_guard lock(mutex_);
-  if (!session_ || session_->monitor_id != monitor.id || session_->monitor_handle != monitor.handle) {
-    auto opened = open_dxgi_duplication(duplication_, monitor);
-    if (!opened) return std::unexpected(std::move(opened.error()));
-    session_.emplace(monitor.id, monitor.handle, std::move(*opened), nullptr);
-  }
-  const os::AcquireResult acquired = session_->duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
-  switch (acquired.outcome) {
-    case os::AcquireOutcome::frame:
-      return take_frame("Failed to map DXGI frame buffer: ");
-    case os::AcquireOutcome::timeout:
-      if (session_->cached_frame) return session_->cached_frame;
-      return std::unexpected(no_frame_yet_text(CaptureTechnique::monitor_dxgi));
-    case os::AcquireOutcome::access_lost:
-    case os::AcquireOutcome::device_lost:  // a driver update or reset: only a new duplication serves
-      return recover_lost_access(monitor);
-    case os::AcquireOutcome::error:
-      break;
-  }
-  return std::unexpected("DXGI duplication failed: " + describe(acquired));
-}
-
-// Reopens the session's duplication once and acquires again; the cached frame of the lost
-// duplication is dropped, never returned after the reset. When reopening fails the session keeps
-// its lost duplication, so the next capture tries again.
-std::expected<SharedFrame, std::string> DxgiCapture::recover_lost_access(const MonitorEntry& monitor) {
-  auto reopened = open_dxgi_duplication(duplication_, monitor);
-  if (!reopened) return std::unexpected(std::move(reopened.error()));
-  session_->duplication = std::move(*reopened);
-  session_->cached_frame.reset();
-  const os::AcquireResult acquired = session_->duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
-  switch (acquired.outcome) {
-    case os::AcquireOutcome::frame:
-      return take_frame("Failed to map DXGI frame buffer after reset: ");
-    case os::AcquireOutcome::timeout:
-      return std::unexpected(no_frame_yet_text(CaptureTechnique::monitor_dxgi));
-    case os::AcquireOutcome::access_lost:
-    case os::AcquireOutcome::device_lost:
-    case os::AcquireOutcome::error:
-      break;
-  }
-  return std::unexpected("DXGI duplication failed after reset: " + describe(acquired));
+  if (monitor.handle == 0) return std::unexpected(unresolved_monitor_text(monitor));
+  return sessions_.with_session(
+      monitor, [&](DxgiMonitorSession& session) { return capture_from(duplication_, session, monitor); });
 }
 
 }  // namespace sh

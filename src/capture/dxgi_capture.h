@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
-#include <mutex>
-#include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "capture/frame_recycler.h"
 #include "capture/image/bgra_frame.h"
+#include "capture/monitor_sessions.h"
 #include "desktop/monitor_entry.h"
 #include "os/duplication.h"
 
@@ -18,38 +17,36 @@ namespace sh {
 // How long one acquisition waits for a new desktop image.
 inline constexpr std::uint32_t dxgi_acquire_timeout_ms = 16;
 
-// The duplication kept for the monitor captured last.
+// The duplication of one monitor and its last frame; the default value holds neither.
 struct DxgiMonitorSession {
-  std::string monitor_id;
-  os::MonitorHandle monitor_handle = 0;
-  std::unique_ptr<os::OutputDuplication> duplication;
-  SharedFrame cached_frame;  // the last frame produced, returned again on a timeout
+  std::unique_ptr<os::OutputDuplication> duplication;  // none until opened, and after a loss
+  SharedFrame cached_frame;                            // the last frame produced, returned again on a timeout
+  FrameRecycler recycler;
 };
 
-// The process's DXGI desktop duplication: at most one session, opened for the monitor of the
-// first request and replaced when a request names another monitor (by id or handle). Thread-safe:
-// one lock serialises captures, held across the waits, so a capture waits at most two
-// acquisitions plus mapping and copying behind another.
+// The process's DXGI desktop duplications: one per monitor (MonitorSessions), so that composing
+// the desktop keeps every monitor's duplication open; a process may duplicate each output once
+// (DuplicateOutput1 answers E_INVALIDARG while the same output is still duplicated), so a lost or
+// changed monitor's duplication is released before the next is opened. Thread-safe: a capture
+// holds its monitor's session lock across the waits, so it waits at most two acquisitions plus
+// mapping and copying behind another capture of the same monitor.
 class DxgiCapture {
  public:
   explicit DxgiCapture(os::Duplication& duplication) : duplication_(duplication) {}
 
   // A frame labelled "monitor_dxgi", fitted to even dimensions, shared with the session's cache.
-  // When no new image arrives in time, the session's last frame again; after a lost access, one
-  // reopening within the call. A new frame is written into the buffer of an earlier one that is
-  // no longer held.
+  // When no new image arrives in time, or the frame brings no new image (only the pointer moved,
+  // or a fresh duplication has nothing to show yet), the session's last frame again. A lost
+  // duplication is released, then reopened once within the call. A new frame is written into the
+  // buffer of an earlier one that is no longer held.
   std::expected<SharedFrame, std::string> capture_monitor_dxgi(const MonitorEntry& monitor);
 
- private:
-  std::expected<SharedFrame, std::string> recover_lost_access(const MonitorEntry& monitor);
-  // Maps the acquired image and makes it the session's frame; `map_failure` begins the text of a
-  // failed mapping.
-  std::expected<SharedFrame, std::string> take_frame(std::string_view map_failure);
+  // Releases the duplications of monitors that are not among `monitors` (by id and handle).
+  void keep_sessions_of(std::span<const MonitorEntry> monitors) { sessions_.keep_sessions_of(monitors); }
 
+ private:
   os::Duplication& duplication_;
-  FrameRecycler recycler_;
-  std::mutex mutex_;
-  std::optional<DxgiMonitorSession> session_;
+  MonitorSessions<DxgiMonitorSession> sessions_;
 };
 
 // A new duplication of the monitor, or why it cannot be opened.

@@ -19,6 +19,7 @@ std::size_t rows_per_copy_task(std::size_t row_bytes) {
 
 void copy_rows(const std::uint8_t* source, std::size_t source_stride, std::uint8_t* target,
                std::size_t target_stride, std::size_t row_bytes, std::size_t rows) {
+  if (row_bytes == 0) return;  // an empty texture's rows have no memory to copy from
   parallel_rows(
       rows,
       [&](std::size_t row) {

@@ -56,35 +56,54 @@ std::expected<BgraFrame, std::string> WgcCapture::capture_window_wgc(const Windo
                                                                      const std::string& id,
                                                                      std::optional<std::uint32_t> max_width) {
   std::lock_guard lock(window_mutex_);
-  if (!window_session_ || window_session_->window_id != id || window_session_->max_width != max_width) {
+  if (!window_session_ || window_session_->window_id != id || window_session_->max_width != max_width ||
+      window_session_->capture->halted()) {
     window_session_.reset();  // stops and joins the running capture before the next starts
     auto started = start_session({os::CaptureTarget::Kind::window, window.handle},
                                  std::string(technique_label(CaptureTechnique::window_wgc)), max_width);
     if (!started)
       return std::unexpected("Failed to initialize WGC window capture for " + id + ": " + started.error());
-    window_session_.emplace(id, max_width, std::move(started->first), std::move(started->second));
+    window_session_ = WgcWindowSession{.window_id = id,
+                                       .max_width = max_width,
+                                       .slots = std::move(started->first),
+                                       .capture = std::move(started->second)};
   }
+  window_session_->last_read = clock_.monotonic_time();
   return wait_for_wgc_frame(*window_session_->slots, clock_,
                             {max_width, "WGC window frame", "cached WGC window frame",
                              no_frame_yet_text(CaptureTechnique::window_wgc)});
 }
 
 std::expected<BgraFrame, std::string> WgcCapture::capture_monitor_wgc(const MonitorEntry& monitor) {
-  std::lock_guard lock(monitor_mutex_);
-  if (!monitor_session_ || monitor_session_->monitor_id != monitor.id ||
-      monitor_session_->monitor_handle != monitor.handle) {
-    monitor_session_.reset();
-    auto started = start_session({os::CaptureTarget::Kind::monitor, monitor.handle},
-                                 std::string(technique_label(CaptureTechnique::monitor_wgc)), std::nullopt);
-    if (!started)
-      return std::unexpected("Failed to initialize WGC monitor capture for " + monitor.id + ": " +
-                             started.error());
-    monitor_session_.emplace(monitor.id, monitor.handle, std::move(started->first),
-                             std::move(started->second));
+  return monitor_sessions_.with_session(
+      monitor, [&](WgcMonitorSession& session) -> std::expected<BgraFrame, std::string> {
+        if (!session.capture || session.capture->halted()) {
+          session = {};  // a halted capture is stopped before its monitor is captured anew
+          auto started =
+              start_session({os::CaptureTarget::Kind::monitor, monitor.handle},
+                            std::string(technique_label(CaptureTechnique::monitor_wgc)), std::nullopt);
+          if (!started)
+            return std::unexpected("Failed to initialize WGC monitor capture for " + monitor.id + ": " +
+                                   started.error());
+          session = {.slots = std::move(started->first), .capture = std::move(started->second)};
+        }
+        session.last_read = clock_.monotonic_time();
+        return wait_for_wgc_frame(*session.slots, clock_,
+                                  {std::nullopt, "WGC monitor frame", "cached WGC monitor frame",
+                                   no_frame_yet_text(CaptureTechnique::monitor_wgc)});
+      });
+}
+
+os::MonotonicTime WgcCapture::stop_idle_sessions(os::MonotonicTime now) {
+  auto idle = [now](const auto& session) {
+    return session.capture != nullptr && now - session.last_read >= wgc_idle_limit;
+  };
+  {
+    std::lock_guard lock(window_mutex_);
+    if (window_session_ && idle(*window_session_)) window_session_.reset();
   }
-  return wait_for_wgc_frame(*monitor_session_->slots, clock_,
-                            {std::nullopt, "WGC monitor frame", "cached WGC monitor frame",
-                             no_frame_yet_text(CaptureTechnique::monitor_wgc)});
+  monitor_sessions_.reset_sessions_if(idle);
+  return now + wgc_idle_check_interval;
 }
 
 }  // namespace sh

@@ -1,5 +1,6 @@
 #include "capture/wgc_frame.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -30,7 +31,11 @@ std::expected<void, std::string> on_wgc_frame(os::ArrivedFrame& frame, WgcFrameS
   if (format != os::CapturePixelFormat::bgra8)
     return std::unexpected("Unsupported WGC color format " + std::string(format_name(format)) +
                            "; expected Bgra8");
-  auto fitted = fit_frame(unpadded_pixels(*mapped), mapped->width, mapped->height, slots.label(),
+  // Only the box that both the content and the texture cover holds the target's pixels.
+  os::MappedFrame content = *mapped;
+  content.width = std::min(content.width, frame.content_width());
+  content.height = std::min(content.height, frame.content_height());
+  auto fitted = fit_frame(unpadded_pixels(content), content.width, content.height, slots.label(),
                           slots.max_width(), "WGC frame");
   if (!fitted) return std::unexpected(std::move(fitted.error()));
   slots.store(std::make_shared<BgraFrame>(std::move(*fitted)));

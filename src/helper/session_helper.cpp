@@ -89,6 +89,9 @@ std::string serve_session_helper(boost::asio::io_context& io, os::Platform& plat
   auto preview_loop = BackgroundLoop::start(
       platform.clock, [&state](os::MonotonicTime now) { return state.preview.refresh(now); });
   if (!preview_loop) return preview_loop.error();
+  auto idle_capture_loop = BackgroundLoop::start(
+      platform.clock, [&state](os::MonotonicTime now) { return state.wgc.stop_idle_sessions(now); });
+  if (!idle_capture_loop) return idle_capture_loop.error();
   Router router;
   register_routes(router, platform, state, status);
   HttpServerOptions options = helper_server_options(platform.process.open_handle_limit());

@@ -11,9 +11,12 @@ namespace sh::os {
 struct AcquiredFrame {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  // DXGI_OUTDUPL_FRAME_INFO's LastPresentTime: 0 when the desktop image was not updated since the
+  // last acquisition (only the pointer changed, or a fresh duplication has no image yet).
+  std::int64_t last_present_time = 0;
 };
 
-// device_lost: the Direct3D device was removed or reset (a driver update or reset), so the
+// device_lost: the Direct3D device was removed, reset, hung or failed in its driver, so the
 // duplication, like one whose access is lost, must be recreated.
 enum class AcquireOutcome { frame, timeout, access_lost, device_lost, error };
 
@@ -43,7 +46,8 @@ class OutputDuplication {
   // Releases a frame still held (a lost access or device there counts as the result), then waits up to
   // `timeout_ms` for the next desktop image.
   virtual AcquireResult acquire_next_frame(std::uint32_t timeout_ms) = 0;
-  // Copies the acquired frame into a new staging texture and maps it for reading.
+  // Copies the acquired frame into the duplication's staging texture (kept while size and format
+  // stay) and maps it for reading.
   virtual std::expected<MappedFrame, FailedCall> map_frame() = 0;
   // The rotation the duplication's description reported when it was opened.
   virtual OutputRotation rotation() const = 0;
@@ -53,8 +57,8 @@ class OutputDuplication {
 class Duplication {
  public:
   virtual ~Duplication() = default;
-  // Creates a hardware Direct3D 11 device (feature level 11.0 or better), finds the output that
-  // shows `monitor`, switches the process to per-monitor-aware-v2 DPI awareness (already being
+  // Finds the adapter and output that show `monitor`, creates a Direct3D 11 device on that adapter
+  // (feature level 11.0 or better), switches the process to per-monitor-aware-v2 DPI awareness (already being
   // DPI aware is no failure) and duplicates the output in B8G8R8A8.
   virtual std::expected<std::unique_ptr<OutputDuplication>, FailedCall> open(MonitorHandle monitor) = 0;
 };

@@ -37,26 +37,39 @@ struct CaptureSessionSettings {
   friend bool operator==(const CaptureSessionSettings&, const CaptureSessionSettings&) = default;
 };
 
-// One frame as it arrives on the capture thread; valid during the frame callback only.
+// One frame as it arrives on the frame pool's worker thread (a free-threaded pool raises
+// FrameArrived there, not on the thread that started the capture); valid during the frame
+// callback only.
 class ArrivedFrame {
  public:
   virtual ~ArrivedFrame() = default;
+  // The texture's size: the frame pool's buffer size, which lags behind a resized target until the
+  // pool is recreated.
   virtual std::uint32_t width() const = 0;
   virtual std::uint32_t height() const = 0;
+  // The content's size when the frame was rendered (ContentSize); the texture holds undefined data
+  // outside it, and clips content larger than itself.
+  virtual std::uint32_t content_width() const = 0;
+  virtual std::uint32_t content_height() const = 0;
   virtual CapturePixelFormat pixel_format() const = 0;
-  // Copies the frame's texture into a new staging texture of its size and format
-  // (CopyResource) and maps it for reading and writing.
+  // Copies the box of the content within the texture into the capture's staging texture (kept
+  // while size and format stay) and maps it for reading.
   virtual std::expected<MappedFrame, FailedCall> map() = 0;
 };
 
-// Called on the capture thread for every frame; an error stops the capture.
+// Called on the frame pool's worker thread for every frame, one frame at a time; an error halts the
+// capture.
 using CaptureFrameHandler = std::function<std::expected<void, std::string>(ArrivedFrame&)>;
 
 // A running capture. Destroying it stops it: marks it halted, posts WM_QUIT to its thread
-// (PostThreadMessageW, retried while the thread has no message queue yet) and joins the thread.
+// (PostThreadMessageW, retried while the thread has no message queue yet) and joins the thread,
+// or leaves it behind when it has not finished within a few seconds.
 class CaptureSession {
  public:
   virtual ~CaptureSession() = default;
+  // The capture delivers no more frames: its frame callback failed or threw, or its device or
+  // item is gone.
+  virtual bool halted() const = 0;
 };
 
 // Windows Graphics Capture through the Windows Runtime.
@@ -72,11 +85,11 @@ class GraphicsCapture {
   // GraphicsCaptureSession::IsSupported.
   virtual std::expected<bool, OsError> is_capture_supported() = 0;
   // Starts capturing `target` on a new thread of its own (multithreaded Windows Runtime
-  // apartment, dispatcher queue, message loop): the item through IGraphicsCaptureItemInterop, a
-  // hardware Direct3D 11 device, a free-threaded frame pool of one B8G8R8A8 buffer of the item's
-  // size (recreated when a frame's content size differs), a session with `settings` applied.
-  // Returns once the thread reports capture running or failed. `on_frame` runs on the capture
-  // thread for every frame; when it fails the capture halts.
+  // apartment, message loop): the item through IGraphicsCaptureItemInterop, a hardware Direct3D 11
+  // device, a free-threaded frame pool of one B8G8R8A8 buffer of the item's size (recreated when a
+  // frame's content size differs), a session with `settings` applied. Returns once the thread
+  // reports capture running or failed, or fails when it has not within a few seconds. `on_frame`
+  // runs on the frame pool's worker thread for every frame; when it fails the capture halts.
   virtual std::expected<std::unique_ptr<CaptureSession>, FailedCall> start(
       CaptureTarget target, const CaptureSessionSettings& settings, CaptureFrameHandler on_frame) = 0;
 };

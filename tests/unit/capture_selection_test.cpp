@@ -221,6 +221,43 @@ TEST_F(CaptureSelection, AMonitorLeftOfThePrimaryStartsTheCanvas) {
   EXPECT_EQ(pixel_at(frame->pixels, 128, 64 + 10, 10), kRed);
 }
 
+// Composing asks each monitor in turn; each keeps its own session, so the second composite finds
+// both running instead of one replacing the other, and a monitor that is gone loses its session.
+TEST_F(CaptureSelection, EachMonitorOfACompositeKeepsItsSessionUntilItIsGone) {
+  desktop().windows.monitors.push_back(
+      {.handle = 0x10002, .monitor = {64, 0, 96, 32}, .work = {64, 0, 96, 32}, .device = u"\\\\.\\DISPLAY2"});
+  for (const char* backend : {"wgc", "dxgi"}) {
+    SCOPED_TRACE(backend);
+    ScopedEnvironment order(kBackend, backend);
+    DxgiCapture dxgi(platform().duplication);
+    WgcCapture wgc(platform().graphics_capture, platform().clock);
+    CaptureSources sources{platform(), dxgi, wgc};
+    graphics().starts.clear();
+    duplication_state().opened.clear();
+    duplication_state().acquire_timeouts_ms.clear();
+    ASSERT_TRUE(capture_desktop_frame(sources, std::nullopt, "desktop_jpeg_native"));
+    const auto second = copied(capture_desktop_frame(sources, std::nullopt, "desktop_jpeg_native"));
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(pixel_at(second->pixels, 96, 10, 10), kRed);
+    if (std::string_view(backend) == "wgc") {
+      EXPECT_EQ(graphics().starts.size(), 2u);
+      EXPECT_EQ(graphics().live_sessions, 2u);
+      EXPECT_EQ(duplication_state().acquire_timeouts_ms.size(), 2u) << "the second composite by WGC alone";
+    } else {
+      EXPECT_EQ(duplication_state().opened, (std::vector<os::MonitorHandle>{0x10001, 0x10002}));
+      EXPECT_EQ(duplication_state().live, (std::vector<os::MonitorHandle>{0x10001, 0x10002}));
+    }
+    desktop().windows.monitors.pop_back();
+    ASSERT_TRUE(capture_desktop_frame(sources, std::nullopt, "desktop_jpeg_native"));
+    EXPECT_EQ(graphics().live_sessions, std::string_view(backend) == "wgc" ? 1u : 0u);
+    EXPECT_EQ(duplication_state().live, std::vector<os::MonitorHandle>{0x10001});
+    desktop().windows.monitors.push_back({.handle = 0x10002,
+                                          .monitor = {64, 0, 96, 32},
+                                          .work = {64, 0, 96, 32},
+                                          .device = u"\\\\.\\DISPLAY2"});
+  }
+}
+
 TEST(CopyOntoCanvas, ClipsAFrameWiderThanItsRoomInsteadOfSpillingIntoTheNextRow) {
   const BgraFrame frame{std::vector<std::uint8_t>(4 * 2 * 4, 0xAB), 4, 2, "monitor_dxgi"};
   BgraFrame canvas{std::vector<std::uint8_t>(6 * 3 * 4, 0), 6, 3, "canvas"};

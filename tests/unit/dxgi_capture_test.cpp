@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,12 +123,32 @@ TEST_F(DxgiSession, ANewFrameTakesTheBufferOfOneNoLongerHeldNeverOfOneStillHeld)
   EXPECT_EQ(*cached, *blue) << "the cached frame itself, not a copy";
 }
 
-TEST_F(DxgiSession, AnotherMonitorReplacesTheSessionWithoutItsCachedFrame) {
-  script({solid_frame(4, 2, kRed), timeout()});
+TEST_F(DxgiSession, EachMonitorKeepsItsOwnDuplicationAndCachedFrame) {
+  script({solid_frame(4, 2, kRed), solid_frame(4, 2, kGreen), timeout(), timeout()});
   ASSERT_TRUE(capture(0));
-  EXPECT_EQ(capture(1), std::unexpected(std::string(kNoFrameYet)));
+  ASSERT_TRUE(capture(1));
+  const auto first = capture(0);
+  const auto second = capture(1);
+  ASSERT_TRUE(first) << first.error();
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_EQ(pixel_at(first->pixels, 4, 0, 0), kRed);
+  EXPECT_EQ(pixel_at(second->pixels, 4, 0, 0), kGreen);
   EXPECT_EQ(duplication_state().opened, (std::vector<os::MonitorHandle>{0x10001, 0x10002}));
-  EXPECT_EQ(duplication_state().live_duplications, 1u);
+  EXPECT_EQ(duplication_state().live, (std::vector<os::MonitorHandle>{0x10001, 0x10002}));
+}
+
+TEST_F(DxgiSession, MonitorsThatAreGoneLoseTheirDuplications) {
+  ASSERT_TRUE(capture(0));
+  ASSERT_TRUE(capture(1));
+  MonitorEntry moved = monitor_entry(1);
+  moved.handle = 0x10003;
+  const MonitorEntry present[] = {monitor_entry(0), moved};
+  dxgi_.keep_sessions_of(present);
+  EXPECT_EQ(duplication_state().live, std::vector<os::MonitorHandle>{0x10001})
+      << "a new handle is another monitor";
+  dxgi_.keep_sessions_of({});
+  EXPECT_TRUE(duplication_state().live.empty());
+  ASSERT_TRUE(capture(0)) << "opened again when it comes back";
 }
 
 TEST_F(DxgiSession, TheSameIdWithAnotherHandleIsAnotherMonitor) {
@@ -136,6 +157,7 @@ TEST_F(DxgiSession, TheSameIdWithAnotherHandleIsAnotherMonitor) {
   moved.handle = 0x10002;
   ASSERT_TRUE(dxgi_.capture_monitor_dxgi(moved));
   EXPECT_EQ(duplication_state().opened, (std::vector<os::MonitorHandle>{0x10001, 0x10002}));
+  EXPECT_EQ(duplication_state().live, std::vector<os::MonitorHandle>{0x10002});
 }
 
 TEST_F(DxgiSession, AMonitorWithoutHandleIsNotLookedUp) {
@@ -148,7 +170,7 @@ TEST_F(DxgiSession, AMonitorWithoutHandleIsNotLookedUp) {
   EXPECT_EQ(duplication_state().open_attempts, 0u);
 }
 
-TEST_F(DxgiSession, AFailedOpeningKeepsTheOldSession) {
+TEST_F(DxgiSession, AFailedOpeningLeavesTheOtherMonitorsSession) {
   script({solid_frame(4, 2, kRed), timeout()});
   const auto first = capture(0);
   duplication_state().open_failures = 1;
@@ -168,7 +190,7 @@ TEST_F(DxgiSession, ALostAccessReopensAndDeliversInTheSameCall) {
   ASSERT_TRUE(cached);
   EXPECT_EQ(pixel_at(cached->pixels, 4, 0, 0), kGreen) << "the frame after the reset is the cached one";
   EXPECT_EQ(duplication_state().opened.size(), 2u);
-  EXPECT_EQ(duplication_state().live_duplications, 1u);
+  EXPECT_EQ(duplication_state().live.size(), 1u);
 }
 
 // A driver update or reset removes the device under the duplication; the session is rebuilt at
@@ -186,6 +208,69 @@ TEST_F(DxgiSession, ARemovedOrResetDeviceReopensLikeALostAccess) {
     const auto cached = capture_with(dxgi);
     ASSERT_TRUE(cached);
     EXPECT_EQ(pixel_at(cached->pixels, 4, 0, 0), kGreen) << "the frame after the reset is the cached one";
+  }
+}
+
+// A process may duplicate an output only once: the lost duplication is released before its
+// monitor is duplicated again (the simulated DuplicateOutput1 refuses an output still duplicated).
+TEST_F(DxgiSession, ALostDuplicationIsReleasedBeforeItsOutputIsDuplicatedAgain) {
+  for (const Outcome& lost : {access_lost(), device_removed()}) {
+    script({solid_frame(4, 2, kRed), lost, solid_frame(4, 2, kGreen)});
+    DxgiCapture dxgi(platform().duplication);
+    ASSERT_TRUE(capture_with(dxgi));
+    const auto after = capture_with(dxgi);
+    ASSERT_TRUE(after) << after.error();
+    EXPECT_EQ(pixel_at(after->pixels, 4, 0, 0), kGreen);
+  }
+}
+
+Outcome without_image(Outcome frame) {
+  frame.last_present_time = 0;
+  return frame;
+}
+
+// LastPresentTime 0: the desktop image was not updated (only the pointer moved, or the fresh
+// duplication has nothing yet); its surface is neither copied nor cached.
+TEST_F(DxgiSession, AFrameWithoutANewImageCountsAsATimeout) {
+  struct Case {
+    const char* name;
+    std::vector<Outcome> outcomes;
+    std::uint32_t captures;
+    std::optional<std::uint32_t> color;  // of the last capture; none: no frame yet
+    std::uint32_t maps;
+  };
+  const Case cases[] = {
+      {"EmptyFirstFrame", {without_image(solid_frame(4, 2, kBlue))}, 1, std::nullopt, 0},
+      {"EmptyFirstFrameThenAnImage",
+       {without_image(solid_frame(4, 2, kBlue)), solid_frame(4, 2, kGreen)},
+       2,
+       kGreen,
+       1},
+      {"PointerOnlyAfterAnImage",
+       {solid_frame(4, 2, kRed), without_image(solid_frame(4, 2, kBlue))},
+       2,
+       kRed,
+       1},
+      {"EmptyFrameAfterAReset",
+       {solid_frame(4, 2, kRed), access_lost(), without_image(solid_frame(4, 2, kBlue))},
+       2,
+       std::nullopt,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script(c.outcomes);
+    duplication_state().maps = 0;
+    DxgiCapture dxgi(platform().duplication);
+    std::expected<BgraFrame, std::string> last = std::unexpected("not captured");
+    for (std::uint32_t i = 0; i < c.captures; ++i) last = capture_with(dxgi);
+    if (c.color) {
+      ASSERT_TRUE(last) << last.error();
+      EXPECT_EQ(pixel_at(last->pixels, 4, 0, 0), *c.color);
+    } else {
+      EXPECT_EQ(last, std::unexpected(std::string(kNoFrameYet)));
+    }
+    EXPECT_EQ(duplication_state().maps, c.maps);
   }
 }
 
@@ -335,6 +420,7 @@ TEST_F(DxgiSession, TurnsTheMappedImageIntoTheDesktopsOrientation) {
 TEST_F(DxgiSession, ATurnedMonitorIsCapturedUpright) {
   const auto upright = capture();
   ASSERT_TRUE(upright) << upright.error();
+  dxgi_.keep_sessions_of({});  // the output is duplicated once at a time
   for (const auto rotation :
        {os::OutputRotation::rotate90, os::OutputRotation::rotate180, os::OutputRotation::rotate270}) {
     duplication_state().rotation = rotation;
@@ -363,7 +449,7 @@ TEST_F(DxgiSession, ThreadsTakeTurnsOnTheSession) {
   std::thread other(capture_alternately);
   capture_alternately();
   other.join();
-  EXPECT_EQ(duplication_state().live_duplications, 1u);
+  EXPECT_EQ(duplication_state().live, (std::vector<os::MonitorHandle>{0x10001, 0x10002}));
 }
 
 }  // namespace

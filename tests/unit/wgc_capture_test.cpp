@@ -71,6 +71,45 @@ TEST_F(WgcSessions, AMonitorSessionIsReplacedWhenItsHandleChanges) {
   EXPECT_EQ(graphics().live_sessions, 1u) << "the first was stopped and joined";
 }
 
+TEST_F(WgcSessions, EachMonitorKeepsItsOwnSessionUntilItIsGone) {
+  graphics().deliveries = {Delivery{.delay = milliseconds(20)}};
+  ASSERT_FALSE(wgc_.capture_monitor_wgc(monitor_entry(0)));
+  ASSERT_FALSE(wgc_.capture_monitor_wgc(monitor_entry(1)));
+  const auto first = wgc_.capture_monitor_wgc(monitor_entry(0));
+  const auto second = wgc_.capture_monitor_wgc(monitor_entry(1));
+  ASSERT_TRUE(first) << first.error();
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_EQ(first->width, 64u);
+  EXPECT_EQ(second->width, 32u);
+  EXPECT_EQ(graphics().starts.size(), 2u);
+  EXPECT_EQ(graphics().live_sessions, 2u);
+  const MonitorEntry present[] = {monitor_entry(1)};
+  wgc_.keep_monitor_sessions_of(present);
+  EXPECT_EQ(graphics().live_sessions, 1u) << "the session of the monitor that is gone was stopped";
+  ASSERT_TRUE(wgc_.capture_monitor_wgc(monitor_entry(1)));
+  EXPECT_EQ(graphics().starts.size(), 2u);
+}
+
+// A session that nobody reads is stopped (its capture border with it); a read keeps it alive and
+// the next request after the stop starts a new one.
+TEST_F(WgcSessions, SessionsUnreadForTheIdleLimitAreStopped) {
+  graphics().deliveries = {Delivery{.delay = milliseconds(1)}};
+  ASSERT_TRUE(wgc_.capture_monitor_wgc(monitor_entry(0)));
+  ASSERT_TRUE(capture_window(0x201));
+  clock().advance(wgc_idle_limit - milliseconds(20));
+  EXPECT_EQ(wgc_.stop_idle_sessions(now()), now() + wgc_idle_check_interval);
+  EXPECT_EQ(graphics().live_sessions, 2u);
+  ASSERT_TRUE(capture_window(0x201)) << "a read";
+  clock().advance(milliseconds(40));
+  wgc_.stop_idle_sessions(now());
+  EXPECT_EQ(graphics().live_sessions, 1u) << "the monitor's session went unread";
+  clock().advance(wgc_idle_limit);
+  wgc_.stop_idle_sessions(now());
+  EXPECT_EQ(graphics().live_sessions, 0u);
+  ASSERT_TRUE(wgc_.capture_monitor_wgc(monitor_entry(0)));
+  EXPECT_EQ(graphics().starts.size(), 3u) << "a new session";
+}
+
 TEST_F(WgcSessions, WindowSessionsAreReplacedByAnotherWindowOrAnotherWidth) {
   graphics().deliveries = {Delivery{.delay = milliseconds(5)}};
   const auto red = capture_window(0x201);
@@ -93,19 +132,44 @@ TEST_F(WgcSessions, WindowSessionsAreReplacedByAnotherWindowOrAnotherWidth) {
   EXPECT_EQ(graphics().live_sessions, 1u);
 }
 
-TEST_F(WgcSessions, AResizedWindowKeepsDeliveringFramesOfItsNewSize) {
-  graphics().deliveries = {Delivery{.delay = milliseconds(1)}, Delivery{.delay = milliseconds(30)}};
-  const auto before = capture_window(0x201);
-  ASSERT_TRUE(before);
-  EXPECT_EQ(before->width, 16u);
-  desktop().windows.find(0x201)->rect = {8, 8, 40, 30};
-  clock().advance(milliseconds(40));
-  const auto after = capture_window(0x201);
-  ASSERT_TRUE(after);
-  EXPECT_EQ(after->width, 32u);
-  EXPECT_EQ(after->height, 22u);
-  EXPECT_EQ(pixel_at(after->pixels, 32, 31, 21), kRed);
-  EXPECT_EQ(graphics().pool_recreations, 1u);
+// The frame that first shows a resized window still arrives in the pool's old buffer: it is as
+// large as the box both cover (clipped when the window grew, without the buffer's undefined rest
+// when it shrank); the pool follows the content for the frames after it.
+TEST_F(WgcSessions, AFrameIsAsLargeAsItsContentWithinItsTexture) {
+  struct Case {
+    const char* name;
+    Rect resized;
+    std::uint32_t first_width, first_height;
+  };
+  const Case cases[] = {{"Grown", {8, 8, 40, 30}, 16, 12}, {"Shrunk", {8, 8, 18, 14}, 10, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    desktop().windows.find(0x201)->rect = {8, 8, 24, 20};
+    graphics().deliveries = {Delivery{.delay = milliseconds(1)}, Delivery{.delay = milliseconds(30)},
+                             Delivery{.delay = milliseconds(30)}};
+    graphics().pool_recreations = 0;
+    WgcCapture wgc(platform().graphics_capture, platform().clock);
+    const auto before = wgc.capture_window_wgc(window(0x201), "513", std::nullopt);
+    ASSERT_TRUE(before) << before.error();
+    EXPECT_EQ(before->width, 16u);
+    desktop().windows.find(0x201)->rect = c.resized;
+    const std::uint32_t width = static_cast<std::uint32_t>(c.resized.width());
+    const std::uint32_t height = static_cast<std::uint32_t>(c.resized.height());
+    clock().advance(milliseconds(30));
+    const auto first = wgc.capture_window_wgc(window(0x201), "513", std::nullopt);
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(first->width, c.first_width);
+    EXPECT_EQ(first->height, c.first_height);
+    EXPECT_EQ(pixel_at(first->pixels, c.first_width, c.first_width - 1, c.first_height - 1), kRed)
+        << "no undefined bytes of the buffer";
+    clock().advance(milliseconds(30));
+    const auto after = wgc.capture_window_wgc(window(0x201), "513", std::nullopt);
+    ASSERT_TRUE(after) << after.error();
+    EXPECT_EQ(after->width, width);
+    EXPECT_EQ(after->height, height);
+    EXPECT_EQ(pixel_at(after->pixels, width, width - 1, height - 1), kRed);
+    EXPECT_EQ(graphics().pool_recreations, 1u);
+  }
 }
 
 TEST_F(WgcSessions, PaddedRowsAreCopiedWithoutTheirPadding) {
@@ -124,15 +188,33 @@ struct CallbackFailureCase {
 
 class WgcCallbackFailures : public WgcSessions, public ::testing::WithParamInterface<CallbackFailureCase> {};
 
-TEST_P(WgcCallbackFailures, StopTheCaptureWhichThenAnswersFromItsCache) {
+// A halted session is not served as if it were alive: the next request starts a new one.
+TEST_P(WgcCallbackFailures, HaltTheCaptureWhichTheNextRequestReplaces) {
   Delivery bad = GetParam().delivery;
   bad.delay = milliseconds(2);
   graphics().deliveries = {Delivery{.delay = milliseconds(1)}, bad, Delivery{.delay = milliseconds(1)}};
   ASSERT_TRUE(wgc_.capture_monitor_wgc(monitor_entry(0)));
   const auto cached = wgc_.capture_monitor_wgc(monitor_entry(0));
   ASSERT_TRUE(cached) << "the frame from before the failure";
-  EXPECT_EQ(graphics().callback_errors, std::vector<std::string>{GetParam().error});
   EXPECT_EQ(graphics().frames_delivered, 2u) << "nothing after the failing frame";
+  EXPECT_EQ(graphics().starts.size(), 1u);
+  const os::MonotonicTime before = now();
+  const auto fresh = wgc_.capture_monitor_wgc(monitor_entry(0));
+  ASSERT_TRUE(fresh) << fresh.error();
+  EXPECT_EQ(now() - before, milliseconds(1)) << "the new session's first frame, not the cached one";
+  EXPECT_EQ(graphics().starts.size(), 2u);
+  EXPECT_EQ(graphics().live_sessions, 1u);
+  EXPECT_EQ(graphics().callback_errors.front(), GetParam().error);
+}
+
+TEST_F(WgcSessions, AWindowWhoseItemClosedGetsANewSession) {
+  graphics().deliveries = {Delivery{.delay = milliseconds(1)},
+                           Delivery{.delay = milliseconds(2), .closes_item = true}};
+  ASSERT_TRUE(capture_window(0x201));
+  clock().advance(milliseconds(5));
+  ASSERT_TRUE(capture_window(0x201));
+  EXPECT_EQ(graphics().starts.size(), 2u);
+  EXPECT_EQ(graphics().live_sessions, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -78,7 +78,8 @@ struct SimAcquireOutcome {
   std::vector<std::uint8_t> pixels;
   std::uint32_t row_padding = 0;
   std::optional<os::FailedCall> map_error;
-  os::FailedCall error;  // when kind is device_lost or error
+  os::FailedCall error;                // when kind is device_lost or error
+  std::int64_t last_present_time = 1;  // frame: 0 when the desktop image was not updated
 };
 
 // Desktop duplication: scripted outcomes, what the duplications were asked, and failure knobs.
@@ -96,7 +97,9 @@ struct SimDuplicationState {
 
   std::vector<os::MonitorHandle> opened;  // the monitor of every opening that succeeded
   std::uint32_t open_attempts = 0;
-  std::uint32_t live_duplications = 0;
+  // The monitor of every duplication not yet released; opening one of them again fails with
+  // E_INVALIDARG, as a process may duplicate an output only once.
+  std::vector<os::MonitorHandle> live;
   std::vector<std::uint32_t> acquire_timeouts_ms;  // the timeout of every acquisition, in order
   std::uint32_t frames_released = 0;
   std::uint32_t maps = 0;
@@ -113,6 +116,7 @@ struct SimCaptureDelivery {
   os::CapturePixelFormat format = os::CapturePixelFormat::bgra8;
   std::uint32_t row_padding = 0;  // bytes after each mapped row
   std::optional<os::FailedCall> map_error;
+  bool closes_item = false;  // instead of a frame, the item's Closed event: the session halts
 };
 
 // What one session start asked for.

@@ -12,6 +12,8 @@ namespace {
 
 const os::FailedCall kOutputNotFound{"EnumOutputs", {0x887A0002, true, "The object was not found."}};
 const os::FailedCall kNoFrameHeld{"Map", {0x887A0001, true, "The application made a call that is invalid."}};
+const os::FailedCall kAlreadyDuplicated{"DuplicateOutput1",
+                                        {0x80070057, true, "The parameter is incorrect."}};
 
 const SimMonitor* find_monitor(const SimDesktop& desktop, os::MonitorHandle handle) {
   const auto& monitors = desktop.windows.monitors;
@@ -64,11 +66,12 @@ class SimOutputDuplication final : public os::OutputDuplication {
  public:
   SimOutputDuplication(SimDesktop& desktop, SimClock& clock, os::MonitorHandle monitor)
       : desktop_(desktop), clock_(clock), monitor_(monitor), rotation_(desktop.capture.duplication.rotation) {
-    ++desktop_.capture.duplication.live_duplications;
+    desktop_.capture.duplication.live.push_back(monitor_);
   }
   ~SimOutputDuplication() override {
     std::lock_guard lock(desktop_.mutex);
-    --desktop_.capture.duplication.live_duplications;
+    auto& live = desktop_.capture.duplication.live;
+    live.erase(std::ranges::find(live, monitor_));
   }
 
   os::AcquireResult acquire_next_frame(std::uint32_t timeout_ms) override {
@@ -143,7 +146,7 @@ class SimOutputDuplication final : public os::OutputDuplication {
     }
     map_error_ = frame.map_error;
     frame_held_ = true;
-    return {os::AcquireOutcome::frame, {width_, height_}, {}};
+    return {os::AcquireOutcome::frame, {width_, height_, frame.last_present_time}, {}};
   }
 
   SimDesktop& desktop_;
@@ -171,6 +174,7 @@ std::expected<std::unique_ptr<os::OutputDuplication>, os::FailedCall> SimDuplica
     return std::unexpected(state.open_error);
   }
   if (find_monitor(desktop_, monitor) == nullptr) return std::unexpected(kOutputNotFound);
+  if (std::ranges::find(state.live, monitor) != state.live.end()) return std::unexpected(kAlreadyDuplicated);
   state.opened.push_back(monitor);
   return std::make_unique<SimOutputDuplication>(desktop_, clock_, monitor);
 }

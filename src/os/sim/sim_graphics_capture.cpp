@@ -1,6 +1,7 @@
 #include "os/sim/sim_graphics_capture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -25,14 +26,27 @@ std::optional<Rect> target_rect(const SimDesktop& desktop, const os::CaptureTarg
   return found->monitor;
 }
 
+// The sizes of one arriving frame: its texture (the pool's buffer) and its content.
+struct SimFrameSizes {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t content_width = 0;
+  std::uint32_t content_height = 0;
+};
+
 class SimArrivedFrame final : public os::ArrivedFrame {
  public:
-  SimArrivedFrame(std::vector<std::uint8_t> rows, std::uint32_t width, std::uint32_t height,
-                  const SimCaptureDelivery& delivery)
-      : rows_(std::move(rows)), width_(width), height_(height), delivery_(delivery) {}
+  SimArrivedFrame(std::vector<std::uint8_t> rows, SimFrameSizes sizes, const SimCaptureDelivery& delivery)
+      : rows_(std::move(rows)),
+        width_(sizes.width),
+        height_(sizes.height),
+        sizes_(sizes),
+        delivery_(delivery) {}
 
   std::uint32_t width() const override { return width_; }
   std::uint32_t height() const override { return height_; }
+  std::uint32_t content_width() const override { return sizes_.content_width; }
+  std::uint32_t content_height() const override { return sizes_.content_height; }
   os::CapturePixelFormat pixel_format() const override { return delivery_.format; }
   std::expected<os::MappedFrame, os::FailedCall> map() override {
     if (delivery_.map_error) return std::unexpected(*delivery_.map_error);
@@ -43,6 +57,7 @@ class SimArrivedFrame final : public os::ArrivedFrame {
   std::vector<std::uint8_t> rows_;
   std::uint32_t width_;
   std::uint32_t height_;
+  SimFrameSizes sizes_;
   const SimCaptureDelivery& delivery_;
 };
 
@@ -66,6 +81,8 @@ class SimCaptureSession final : public os::CaptureSession {
         std::jthread([this, booking = clock_.book_round(due)](std::stop_token stop) { run(booking, stop); });
   }
 
+  bool halted() const override { return halted_; }
+
   ~SimCaptureSession() override {
     if (thread_.joinable()) {
       thread_.request_stop();
@@ -80,6 +97,7 @@ class SimCaptureSession final : public os::CaptureSession {
     for (std::size_t index = 0; index < deliveries_.size(); ++index) {
       if (!clock_.wait_round(booking, stop)) return;
       const bool goes_on = deliver(deliveries_[index]);
+      if (!goes_on) halted_ = true;
       const bool more = goes_on && index + 1 < deliveries_.size();
       if (more) booking = clock_.book_round(booking.deadline + deliveries_[index + 1].delay);
       clock_.end_round();
@@ -87,31 +105,35 @@ class SimCaptureSession final : public os::CaptureSession {
     }
   }
 
-  // One frame to the callback; false when the callback failed and the capture halts.
+  // One frame to the callback; false when the callback failed or the item closed, and the capture
+  // halts. As a real frame pool's, the texture keeps the pool's size, which follows the content
+  // only after this frame: the content is painted where both cover, undefined bytes elsewhere.
   bool deliver(const SimCaptureDelivery& delivery) {
     std::vector<std::uint8_t> rows;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
+    SimFrameSizes sizes{pool_width_, pool_height_};
     {
       std::lock_guard lock(desktop_.mutex);
+      if (delivery.closes_item) return false;
       const auto rect = target_rect(desktop_, target_);
       if (!rect) return true;
-      width = delivery.width != 0 ? delivery.width : static_cast<std::uint32_t>(rect->width());
-      height = delivery.height != 0 ? delivery.height : static_cast<std::uint32_t>(rect->height());
-      SimGraphicsCaptureState& state = desktop_.capture.graphics;
-      if (width != pool_width_ || height != pool_height_) {
-        ++state.pool_recreations;
-        pool_width_ = width;
-        pool_height_ = height;
-      }
-      const std::size_t pitch = std::size_t{width} * 4 + delivery.row_padding;
-      rows.assign(pitch * height, 0xEE);
-      const Rect area{rect->left, rect->top, rect->left + static_cast<std::int32_t>(width),
-                      rect->top + static_cast<std::int32_t>(height)};
+      sizes.content_width = delivery.width != 0 ? delivery.width : static_cast<std::uint32_t>(rect->width());
+      sizes.content_height =
+          delivery.height != 0 ? delivery.height : static_cast<std::uint32_t>(rect->height());
+      const std::size_t pitch = std::size_t{sizes.width} * 4 + delivery.row_padding;
+      rows.assign(pitch * sizes.height, 0xEE);
+      const Rect area{rect->left, rect->top,
+                      rect->left + static_cast<std::int32_t>(std::min(sizes.width, sizes.content_width)),
+                      rect->top + static_cast<std::int32_t>(std::min(sizes.height, sizes.content_height))};
       paint_screen(desktop_, area, rows.data(), pitch);
+      SimGraphicsCaptureState& state = desktop_.capture.graphics;
+      if (sizes.content_width != pool_width_ || sizes.content_height != pool_height_) {
+        ++state.pool_recreations;
+        pool_width_ = sizes.content_width;
+        pool_height_ = sizes.content_height;
+      }
       ++state.frames_delivered;
     }
-    SimArrivedFrame frame(std::move(rows), width, height, delivery);
+    SimArrivedFrame frame(std::move(rows), sizes, delivery);
     const auto handled = on_frame_(frame);
     if (handled) return true;
     std::lock_guard lock(desktop_.mutex);
@@ -126,6 +148,7 @@ class SimCaptureSession final : public os::CaptureSession {
   std::uint32_t pool_height_;
   const os::CaptureFrameHandler on_frame_;
   const std::vector<SimCaptureDelivery> deliveries_;
+  std::atomic<bool> halted_{false};
   std::jthread thread_;  // last: started when everything it reads is in place
 };
 

@@ -7,7 +7,7 @@
 // Interface ids and method order are facts of Microsoft's published interface definitions; a
 // wrong id fails QueryInterface, a wrong slot calls the wrong method (a crash that no test under
 // Wine can catch). Sources, per declaration:
-//  [capture.idl]  windows.graphics.capture.idl of the Windows SDK (UniversalApiContract 6 to 12),
+//  [capture.idl]  windows.graphics.capture.idl of the Windows SDK (UniversalApiContract 6 to 19),
 //                 as compiled in the SDK's windows.graphics.capture.h (checked against the copy
 //                 in Microsoft's win32metadata repository, RecompiledIdlHeaders/winrt).
 //  [metadata.idl] windows.foundation.metadata.idl of the Windows SDK (checked against
@@ -15,11 +15,13 @@
 //  [interop.idl]  windows.graphics.capture.interop.idl and windows.graphics.directx.direct3d11.
 //                 interop.idl of the Windows SDK (documented on Microsoft Learn under
 //                 IGraphicsCaptureItemInterop and IDirect3DDxgiInterfaceAccess).
-//  [session 5/6]  GraphicsCaptureSession.MinUpdateInterval (UniversalApiContract 14) and
-//                 IncludeSecondaryWindows (contract 15) on Microsoft Learn; their interface ids
-//                 were cross-checked only against third-party bindings generated from the SDK
-//                 metadata. Both are reached only after ApiInformation reports the property.
-// Every method keeps the declared order of its interface; IInspectable's three methods come first.
+//  [session 5/6]  GraphicsCaptureSession.MinUpdateInterval and IncludeSecondaryWindows: both
+//                 interfaces are UniversalApiContract 19 (Windows 11 24H2, build 26100) in the
+//                 same idl, which also gives their ids. Both are reached only after ApiInformation
+//                 reports the property.
+// Every method keeps the declared order of its interface. A Windows Runtime interface begins with
+// IUnknown's three and IInspectable's three methods (six slots); delegates and the desktop interop
+// interfaces derive from IUnknown alone (three).
 
 #include <windows.h>
 
@@ -68,12 +70,21 @@ struct IGraphicsCaptureItemInterop : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE CreateForMonitor(HMONITOR monitor, REFIID iid, void** result) = 0;
 };
 
+struct IGraphicsCaptureItem;
+
+// TypedEventHandler<GraphicsCaptureItem, Object> [capture.idl: the parameterised interface id the
+// SDK header declares for Closed's handler]. {E9C610C0-A68C-5BD9-8021-8589346EEEE2}
+struct IItemClosedHandler : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE Invoke(IGraphicsCaptureItem* sender, IInspectable* args) = 0;
+};
+
 // Windows.Graphics.Capture.IGraphicsCaptureItem [capture.idl].
 // {79C3F95B-31F7-4EC2-A464-632EF5D30760}
 struct IGraphicsCaptureItem : IInspectable {
   virtual HRESULT STDMETHODCALLTYPE get_DisplayName(HSTRING* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Size(SizeInt32* value) = 0;
-  virtual HRESULT STDMETHODCALLTYPE add_Closed(IUnknown* handler, EventRegistrationToken* token) = 0;
+  virtual HRESULT STDMETHODCALLTYPE add_Closed(IItemClosedHandler* handler,
+                                               EventRegistrationToken* token) = 0;
   virtual HRESULT STDMETHODCALLTYPE remove_Closed(EventRegistrationToken token) = 0;
 };
 
@@ -187,6 +198,8 @@ SH_CAPTURE_ABI_UUID(IDirect3DDxgiInterfaceAccess, 0xa9b3d012, 0x3df2, 0x4ee3, 0x
                     0x57, 0xd3, 0xc1)
 SH_CAPTURE_ABI_UUID(IGraphicsCaptureItemInterop, 0x3628e81b, 0x3cac, 0x4c60, 0xb7, 0xf4, 0x23, 0xce, 0x0e,
                     0x0c, 0x33, 0x56)
+SH_CAPTURE_ABI_UUID(IItemClosedHandler, 0xe9c610c0, 0xa68c, 0x5bd9, 0x80, 0x21, 0x85, 0x89, 0x34, 0x6e, 0xee,
+                    0xe2)
 SH_CAPTURE_ABI_UUID(IGraphicsCaptureItem, 0x79c3f95b, 0x31f7, 0x4ec2, 0xa4, 0x64, 0x63, 0x2e, 0xf5, 0xd3,
                     0x07, 0x60)
 SH_CAPTURE_ABI_UUID(IGraphicsCaptureSession, 0x814e42a9, 0xf70f, 0x4ad7, 0x93, 0x9b, 0xfd, 0xdc, 0xc6, 0xeb,

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "os/win32/win32_adapter_output.h"
 #include "os/win32/win32_dpi_awareness.h"
 #include "os/win32/win32_process.h"
 #include "os/win32/win32_staging_texture.h"
@@ -43,9 +44,11 @@ os::OutputRotation output_rotation(IDXGIOutputDuplication& duplication) {
   }
 }
 
-// A removed or reset device (a driver update or reset) ends the duplication like a lost access.
+// A removed, reset or hung device, or one its driver failed (which puts it into the removed
+// state), ends the duplication like a lost access.
 bool device_lost(HRESULT result) {
-  return result == DXGI_ERROR_DEVICE_REMOVED || result == DXGI_ERROR_DEVICE_RESET;
+  return result == DXGI_ERROR_DEVICE_REMOVED || result == DXGI_ERROR_DEVICE_RESET ||
+         result == DXGI_ERROR_DEVICE_HUNG || result == DXGI_ERROR_DRIVER_INTERNAL_ERROR;
 }
 
 class Win32OutputDuplication final : public os::OutputDuplication {
@@ -83,14 +86,18 @@ class Win32OutputDuplication final : public os::OutputDuplication {
       return {os::AcquireOutcome::error, {}, failed_call("QueryInterface(ID3D11Texture2D)", texture)};
     D3D11_TEXTURE2D_DESC description{};
     frame_texture_->GetDesc(&description);
-    return {os::AcquireOutcome::frame, {description.Width, description.Height}, {}};
+    return {os::AcquireOutcome::frame,
+            {description.Width, description.Height, info.LastPresentTime.QuadPart},
+            {}};
   }
 
   std::expected<os::MappedFrame, os::FailedCall> map_frame() override {
     if (!frame_texture_) return std::unexpected(failed_call("Map", DXGI_ERROR_INVALID_CALL));
     unmap();
-    auto mapped =
-        map_staging_copy(*objects_.device.Get(), *objects_.context.Get(), *frame_texture_.Get(), staging_);
+    D3D11_TEXTURE2D_DESC description{};
+    frame_texture_->GetDesc(&description);
+    auto mapped = map_texture_box(*objects_.device.Get(), *objects_.context.Get(), *frame_texture_.Get(),
+                                  description.Width, description.Height, staging_);
     mapped_ = mapped.has_value();
     return mapped;
   }
@@ -100,24 +107,25 @@ class Win32OutputDuplication final : public os::OutputDuplication {
  private:
   void unmap() {
     if (std::exchange(mapped_, false)) objects_.context->Unmap(staging_.Get(), 0);
-    staging_.Reset();
   }
 
   DuplicationObjects objects_;
   os::OutputRotation rotation_;
   ComPtr<ID3D11Texture2D> frame_texture_;  // the acquired frame while it is held
-  ComPtr<ID3D11Texture2D> staging_;        // its CPU copy while it is mapped
+  ComPtr<ID3D11Texture2D> staging_;        // its CPU copy, kept while the size and format stay
   bool frame_held_ = false;
   bool mapped_ = false;
 };
 
-std::expected<void, os::FailedCall> create_device(DuplicationObjects& objects) {
+// The device on the adapter that drives the output: with an adapter given, the driver type must be
+// D3D_DRIVER_TYPE_UNKNOWN.
+std::expected<void, os::FailedCall> create_device(DuplicationObjects& objects, IDXGIAdapter1& adapter) {
   static constexpr std::array kFeatureLevels{
       D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1, D3D_FEATURE_LEVEL_10_0,
       D3D_FEATURE_LEVEL_9_3,  D3D_FEATURE_LEVEL_9_2,  D3D_FEATURE_LEVEL_9_1};
   D3D_FEATURE_LEVEL level{};
   const HRESULT created = D3D11CreateDevice(
-      nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, D3D11_CREATE_DEVICE_BGRA_SUPPORT, kFeatureLevels.data(),
+      &adapter, D3D_DRIVER_TYPE_UNKNOWN, nullptr, D3D11_CREATE_DEVICE_BGRA_SUPPORT, kFeatureLevels.data(),
       static_cast<UINT>(kFeatureLevels.size()), D3D11_SDK_VERSION, &objects.device, &level, &objects.context);
   if (FAILED(created)) return std::unexpected(failed_call("D3D11CreateDevice", created));
   if (level < D3D_FEATURE_LEVEL_11_0) {
@@ -126,25 +134,6 @@ std::expected<void, os::FailedCall> create_device(DuplicationObjects& objects) {
         os::FailedCall{"D3D11CreateDevice", {0, false, "Direct3D feature level " + name + " is below 11.0"}});
   }
   return {};
-}
-
-// The output of the device's adapter that shows `monitor`.
-std::expected<ComPtr<IDXGIOutput>, os::FailedCall> find_output(ID3D11Device& device, HMONITOR monitor) {
-  ComPtr<IDXGIDevice> dxgi_device;
-  HRESULT result = device.QueryInterface(IID_PPV_ARGS(&dxgi_device));
-  if (FAILED(result)) return std::unexpected(failed_call("QueryInterface(IDXGIDevice)", result));
-  ComPtr<IDXGIAdapter> adapter;
-  result = dxgi_device->GetAdapter(&adapter);
-  if (FAILED(result)) return std::unexpected(failed_call("GetAdapter", result));
-  for (UINT index = 0;; ++index) {
-    ComPtr<IDXGIOutput> output;
-    result = adapter->EnumOutputs(index, &output);
-    if (FAILED(result)) return std::unexpected(failed_call("EnumOutputs", result));
-    DXGI_OUTPUT_DESC description{};
-    result = output->GetDesc(&description);
-    if (FAILED(result)) return std::unexpected(failed_call("GetDesc", result));
-    if (description.Monitor == monitor) return output;
-  }
 }
 
 // Physical pixels from now on for the whole process; a process already DPI aware keeps its setting.
@@ -168,13 +157,13 @@ std::expected<void, os::FailedCall> duplicate_output(DuplicationObjects& objects
 
 std::expected<std::unique_ptr<os::OutputDuplication>, os::FailedCall> Win32Duplication::open(
     os::MonitorHandle monitor) {
+  const auto found = find_adapter_output(reinterpret_cast<HMONITOR>(static_cast<std::intptr_t>(monitor)));
+  if (!found) return std::unexpected(found.error());
   DuplicationObjects objects;
-  if (auto created = create_device(objects); !created) return std::unexpected(std::move(created.error()));
-  const auto output =
-      find_output(*objects.device.Get(), reinterpret_cast<HMONITOR>(static_cast<std::intptr_t>(monitor)));
-  if (!output) return std::unexpected(output.error());
+  if (auto created = create_device(objects, *found->adapter.Get()); !created)
+    return std::unexpected(std::move(created.error()));
   if (auto aware = become_per_monitor_dpi_aware(); !aware) return std::unexpected(std::move(aware.error()));
-  if (auto duplicated = duplicate_output(objects, *output->Get()); !duplicated)
+  if (auto duplicated = duplicate_output(objects, *found->output.Get()); !duplicated)
     return std::unexpected(std::move(duplicated.error()));
   return std::make_unique<Win32OutputDuplication>(std::move(objects));
 }

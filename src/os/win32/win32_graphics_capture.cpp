@@ -3,21 +3,21 @@
 #include <windows.h>
 
 #include <d3d11.h>
-#include <dispatcherqueue.h>
 #include <dxgi.h>
 #include <roapi.h>
 #include <wrl/client.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "os/win32/win32_arrived_frame.h"
 #include "os/win32/win32_capture_abi.h"
 #include "os/win32/win32_process.h"
-#include "os/win32/win32_staging_texture.h"
 
 extern "C" HRESULT WINAPI CreateDirect3D11DeviceFromDXGIDevice(IDXGIDevice* dxgi_device,
                                                                IInspectable** device);
@@ -79,38 +79,6 @@ std::expected<bool, OsError> ask_statics(std::u16string_view runtime_class, Quer
   return answer != 0;
 }
 
-// The texture of an arriving frame, copied into a staging texture and mapped on request.
-class Win32ArrivedFrame final : public os::ArrivedFrame {
- public:
-  Win32ArrivedFrame(ID3D11Device& device, ID3D11DeviceContext& context, ComPtr<ID3D11Texture2D> texture)
-      : device_(device), context_(context), texture_(std::move(texture)) {
-    texture_->GetDesc(&desc_);
-  }
-  ~Win32ArrivedFrame() override {
-    if (staging_ && mapped_) context_.Unmap(staging_.Get(), 0);
-  }
-
-  std::uint32_t width() const override { return desc_.Width; }
-  std::uint32_t height() const override { return desc_.Height; }
-  os::CapturePixelFormat pixel_format() const override {
-    return static_cast<os::CapturePixelFormat>(desc_.Format);
-  }
-
-  std::expected<os::MappedFrame, os::FailedCall> map() override {
-    auto mapped = map_staging_copy(device_, context_, *texture_.Get(), staging_);
-    mapped_ = mapped.has_value();
-    return mapped;
-  }
-
- private:
-  ID3D11Device& device_;
-  ID3D11DeviceContext& context_;
-  ComPtr<ID3D11Texture2D> texture_;
-  D3D11_TEXTURE2D_DESC desc_{};
-  ComPtr<ID3D11Texture2D> staging_;
-  bool mapped_ = false;
-};
-
 // What the capture thread and the frame handler share.
 struct CaptureState {
   os::CaptureFrameHandler on_frame;
@@ -121,6 +89,7 @@ struct CaptureState {
   ComPtr<ID3D11Device> device;
   ComPtr<ID3D11DeviceContext> context;
   ComPtr<abi::IDirect3DDevice> runtime_device;
+  ComPtr<ID3D11Texture2D> staging;  // kept from frame to frame while size and format stay
   abi::SizeInt32 pool_size{};
 
   void halt() {
@@ -128,7 +97,9 @@ struct CaptureState {
     PostThreadMessageW(thread_id, WM_QUIT, 0, 0);
   }
 
-  // One arrived frame: the pool is recreated first when the content size changed.
+  // One arrived frame, handed over and checked back in before the pool is recreated for a changed
+  // content size (recreating discards the pool's frames). A frame whose texture cannot be reached,
+  // or a pool that cannot be recreated (a lost device), halts the capture.
   void handle(abi::IDirect3D11CaptureFramePool& pool) {
     std::lock_guard lock(frame_mutex);
     if (halted) return;
@@ -136,30 +107,44 @@ struct CaptureState {
     if (FAILED(pool.TryGetNextFrame(&frame)) || !frame) return;
     abi::SizeInt32 content{};
     frame->get_ContentSize(&content);
-    if (content.width != pool_size.width || content.height != pool_size.height) {
-      pool_size = content;
-      pool.Recreate(runtime_device.Get(), abi::kPixelFormatBgra8, 1, content);
-    }
     ComPtr<abi::IDirect3DSurface> surface;
     ComPtr<abi::IDirect3DDxgiInterfaceAccess> access;
     ComPtr<ID3D11Texture2D> texture;
     if (FAILED(frame->get_Surface(&surface)) || FAILED(surface.As(&access)) ||
         FAILED(access->GetInterface(__uuidof(ID3D11Texture2D),
-                                    reinterpret_cast<void**>(texture.GetAddressOf()))))
+                                    reinterpret_cast<void**>(texture.GetAddressOf())))) {
+      halt();
       return;
-    Win32ArrivedFrame arrived(*device.Get(), *context.Get(), std::move(texture));
-    if (!on_frame(arrived)) halt();
+    }
+    {
+      Win32ArrivedFrame arrived(*device.Get(), *context.Get(), std::move(texture), content.width,
+                                content.height, staging);
+      if (!on_frame(arrived)) halt();
+    }
+    surface.Reset();
+    access.Reset();
+    frame.Reset();
+    if (!halted && (content.width != pool_size.width || content.height != pool_size.height)) {
+      pool_size = content;
+      if (FAILED(pool.Recreate(runtime_device.Get(), abi::kPixelFormatBgra8, 1, content))) halt();
+    }
   }
 };
 
-// The FrameArrived delegate: a free-threaded COM object that forwards to the capture state.
-class FrameArrivedHandler final : public abi::IFrameArrivedHandler, public IAgileObject {
+// A delegate of the capture's events: a free-threaded COM object that hands its sender to
+// `on_event` with the capture state. No exception may unwind into the system's event source (a
+// failed allocation of a large frame, say): it halts the capture instead. The result is always
+// S_OK: a source unsubscribes a handler that answers RPC_E_DISCONNECTED.
+template <class Handler, class Sender>
+class EventHandler final : public Handler, public IAgileObject {
  public:
-  explicit FrameArrivedHandler(std::shared_ptr<CaptureState> state) : state_(std::move(state)) {}
+  using OnEvent = void (*)(CaptureState&, Sender*);
+  EventHandler(std::shared_ptr<CaptureState> state, OnEvent on_event)
+      : state_(std::move(state)), on_event_(on_event) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(abi::IFrameArrivedHandler)) {
-      *object = static_cast<abi::IFrameArrivedHandler*>(this);
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(Handler)) {
+      *object = static_cast<Handler*>(this);
     } else if (iid == __uuidof(IAgileObject)) {
       *object = static_cast<IAgileObject*>(this);
     } else {
@@ -175,48 +160,42 @@ class FrameArrivedHandler final : public abi::IFrameArrivedHandler, public IAgil
     if (left == 0) delete this;
     return left;
   }
-  HRESULT STDMETHODCALLTYPE Invoke(abi::IDirect3D11CaptureFramePool* sender, IInspectable*) override {
-    if (sender != nullptr) state_->handle(*sender);
+  HRESULT STDMETHODCALLTYPE Invoke(Sender* sender, IInspectable*) override {
+    try {
+      on_event_(*state_, sender);
+    } catch (...) {
+      state_->halt();
+    }
     return S_OK;
   }
 
  private:
   std::atomic<ULONG> references_{1};
   std::shared_ptr<CaptureState> state_;
+  OnEvent on_event_;
 };
 
-using CreateDispatcherQueueControllerFunction = HRESULT(WINAPI*)(DispatcherQueueOptions, IInspectable**);
+using FrameArrivedHandler = EventHandler<abi::IFrameArrivedHandler, abi::IDirect3D11CaptureFramePool>;
+using ItemClosedHandler = EventHandler<abi::IItemClosedHandler, abi::IGraphicsCaptureItem>;
 
 // The Windows Runtime objects of one running capture, made and released on its thread.
 struct CaptureObjects {
-  ComPtr<IInspectable> dispatcher_queue_controller;
   ComPtr<abi::IGraphicsCaptureItem> item;
   ComPtr<abi::IDirect3D11CaptureFramePool> pool;
   ComPtr<abi::IGraphicsCaptureSession> session;
+  EventRegistrationToken item_closed{};
+  bool item_subscribed = false;
   EventRegistrationToken frame_arrived{};
   bool subscribed = false;
 
   ~CaptureObjects() {
     if (subscribed) pool->remove_FrameArrived(frame_arrived);
+    if (item_subscribed) item->remove_Closed(item_closed);
     ComPtr<abi::IClosable> closable;
     if (session && SUCCEEDED(session.As(&closable))) closable->Close();
     if (pool && SUCCEEDED(pool.As(&closable))) closable->Close();
   }
 };
-
-std::expected<void, os::FailedCall> create_dispatcher_queue(CaptureObjects& objects) {
-  HMODULE messaging = LoadLibraryW(L"CoreMessaging.dll");
-  if (messaging == nullptr)
-    return std::unexpected(failed_call("LoadLibraryW", HRESULT_FROM_WIN32(GetLastError())));
-  const auto create = reinterpret_cast<CreateDispatcherQueueControllerFunction>(
-      reinterpret_cast<void*>(GetProcAddress(messaging, "CreateDispatcherQueueController")));
-  if (create == nullptr)
-    return std::unexpected(failed_call("GetProcAddress", HRESULT_FROM_WIN32(GetLastError())));
-  const DispatcherQueueOptions options{sizeof(DispatcherQueueOptions), DQTYPE_THREAD_CURRENT, DQTAT_COM_NONE};
-  if (const HRESULT result = create(options, &objects.dispatcher_queue_controller); FAILED(result))
-    return std::unexpected(failed_call("CreateDispatcherQueueController", result));
-  return {};
-}
 
 std::expected<void, os::FailedCall> create_device(CaptureState& state) {
   const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0};
@@ -275,9 +254,14 @@ std::expected<void, os::FailedCall> start_capture(os::CaptureTarget target,
                                                   const os::CaptureSessionSettings& settings,
                                                   const std::shared_ptr<CaptureState>& state,
                                                   CaptureObjects& objects) {
-  if (auto made = create_dispatcher_queue(objects); !made) return made;
   if (auto made = create_device(*state); !made) return made;
   if (auto made = create_item(target, objects); !made) return made;
+  ComPtr<abi::IItemClosedHandler> closed;
+  closed.Attach(new ItemClosedHandler(
+      state, [](CaptureState& closing, abi::IGraphicsCaptureItem*) { closing.halt(); }));
+  if (const HRESULT result = objects.item->add_Closed(closed.Get(), &objects.item_closed); FAILED(result))
+    return std::unexpected(failed_call("add_Closed", result));
+  objects.item_subscribed = true;
   if (const HRESULT result = objects.item->get_Size(&state->pool_size); FAILED(result))
     return std::unexpected(failed_call("GraphicsCaptureItem.Size", result));
   ComPtr<abi::IDirect3D11CaptureFramePoolStatics2> pools;
@@ -294,7 +278,10 @@ std::expected<void, os::FailedCall> start_capture(os::CaptureTarget target,
     return std::unexpected(failed_call("CreateCaptureSession", result));
   apply_settings(*objects.session.Get(), settings);
   ComPtr<abi::IFrameArrivedHandler> handler;
-  handler.Attach(new FrameArrivedHandler(state));
+  handler.Attach(
+      new FrameArrivedHandler(state, [](CaptureState& arrived, abi::IDirect3D11CaptureFramePool* pool) {
+        if (pool != nullptr) arrived.handle(*pool);
+      }));
   if (const HRESULT result = objects.pool->add_FrameArrived(handler.Get(), &objects.frame_arrived);
       FAILED(result))
     return std::unexpected(failed_call("add_FrameArrived", result));
@@ -305,6 +292,9 @@ std::expected<void, os::FailedCall> start_capture(os::CaptureTarget target,
 }
 
 // The capture thread: reports whether capture started, then runs its message loop until WM_QUIT.
+// The free-threaded frame pool raises FrameArrived on its own worker thread and needs no dispatcher
+// queue; the thread only owns the capture's objects, so that a start or stop that hangs in the
+// system can be abandoned. A capture abandoned while it started (halted) never enters the loop.
 void run_capture_thread(os::CaptureTarget target, os::CaptureSessionSettings settings,
                         std::shared_ptr<CaptureState> state,
                         std::promise<std::expected<void, os::FailedCall>> started) {
@@ -317,7 +307,7 @@ void run_capture_thread(os::CaptureTarget target, os::CaptureSessionSettings set
     auto result = start_capture(target, settings, state, objects);
     const bool running = result.has_value();
     started.set_value(std::move(result));
-    if (running) {
+    if (running && !state->halted) {
       while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
@@ -326,14 +316,31 @@ void run_capture_thread(os::CaptureTarget target, os::CaptureSessionSettings set
     state->halted = true;
     std::lock_guard lock(state->frame_mutex);  // a frame being handled finishes first
   }
+  state->staging.Reset();
   state->context.Reset();
   state->runtime_device.Reset();
   state->device.Reset();
   state->finished = true;
 }
 
+// How long starting or stopping a capture may take before its thread is abandoned: a known
+// Windows 11 build hangs in CreateCaptureSession, and closing a session has been seen to hang.
+constexpr DWORD kCaptureThreadLimitMs = 3000;
+
+// Waits up to the limit for the capture thread to finish, then joins it, or else leaves it to
+// finish on its own: it holds the capture's state, which nothing else touches any more.
+void join_or_abandon(std::thread& thread, const CaptureState& state) {
+  const ULONGLONG deadline = GetTickCount64() + kCaptureThreadLimitMs;
+  while (!state.finished && GetTickCount64() < deadline) Sleep(1);
+  if (state.finished) {
+    thread.join();
+  } else {
+    thread.detach();
+  }
+}
+
 // A running capture: stopping posts WM_QUIT to its thread (retried while the thread has no
-// message queue yet, unless it has finished) and joins it.
+// message queue yet, unless it has finished) and joins it, or abandons it past the limit.
 class Win32CaptureSession final : public os::CaptureSession {
  public:
   Win32CaptureSession(std::shared_ptr<CaptureState> state, std::thread thread)
@@ -343,8 +350,10 @@ class Win32CaptureSession final : public os::CaptureSession {
     while (PostThreadMessageW(state_->thread_id, WM_QUIT, 0, 0) == 0 &&
            GetLastError() == ERROR_INVALID_THREAD_ID && !state_->finished)
       Sleep(1);
-    thread_.join();
+    join_or_abandon(thread_, *state_);
   }
+
+  bool halted() const override { return state_->halted; }
 
  private:
   std::shared_ptr<CaptureState> state_;
@@ -389,9 +398,17 @@ std::expected<std::unique_ptr<os::CaptureSession>, os::FailedCall> Win32Graphics
   std::promise<std::expected<void, os::FailedCall>> started;
   auto reported = started.get_future();
   std::thread thread(run_capture_thread, target, settings, state, std::move(started));
+  if (reported.wait_for(std::chrono::milliseconds(kCaptureThreadLimitMs)) != std::future_status::ready) {
+    state->halt();
+    thread.detach();
+    return std::unexpected(os::FailedCall{
+        "CreateCaptureSession",
+        {0, false,
+         "Starting the capture did not finish within " + std::to_string(kCaptureThreadLimitMs) + " ms"}});
+  }
   auto result = reported.get();
   if (!result) {
-    thread.join();
+    join_or_abandon(thread, *state);
     return std::unexpected(std::move(result.error()));
   }
   return std::make_unique<Win32CaptureSession>(std::move(state), std::move(thread));

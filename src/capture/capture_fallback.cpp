@@ -25,14 +25,13 @@ constexpr GdiStep kWindowCopy{"window_gdi_region", false, "Window bounds are inv
 
 std::expected<SharedFrame, std::string> capture_by(CaptureSources& sources, CaptureTechnique technique,
                                                    const MonitorEntry& monitor) {
-  if (technique == CaptureTechnique::monitor_wgc)
-    return shared_frame(sources.wgc.capture_monitor_wgc(monitor));
+  if (technique == CaptureTechnique::monitor_wgc) return sources.wgc.capture_monitor_wgc(monitor);
   return sources.dxgi.capture_monitor_dxgi(monitor);
 }
 
 std::expected<SharedFrame, std::string> capture_by(CaptureSources& sources, CaptureTechnique,
                                                    const WindowEntry& window) {
-  return shared_frame(sources.wgc.capture_window_wgc(window, handle_id(window.handle), std::nullopt));
+  return sources.wgc.capture_window_wgc(window, handle_id(window.handle), std::nullopt);
 }
 
 bool is_wgc(CaptureTechnique technique) {

@@ -1,6 +1,7 @@
 #include "capture/wgc_capture.h"
 
 #include <chrono>
+#include <mutex>
 #include <utility>
 
 #include "capture/capture_technique.h"
@@ -9,34 +10,19 @@
 #include "capture/wgc_settings.h"
 
 namespace sh {
-namespace {
-
-// A frame taken from the slots as the result: its pixels are moved out when the slots no longer
-// hold it, copied otherwise.
-std::expected<BgraFrame, std::string> fit_taken_frame(std::shared_ptr<BgraFrame> frame,
-                                                      std::optional<std::uint32_t> max_width,
-                                                      std::string_view subject) {
-  if (frame.use_count() == 1)
-    return fit_frame(std::move(frame->pixels), frame->width, frame->height, std::move(frame->label),
-                     max_width, subject);
-  return fit_frame(std::span<const std::uint8_t>(frame->pixels), frame->width, frame->height, frame->label,
-                   max_width, subject);
-}
-
-}  // namespace
-
-std::expected<BgraFrame, std::string> wait_for_wgc_frame(WgcFrameSlots& slots, os::Clock& clock,
-                                                         const WgcFrameWait& wait) {
+std::expected<SharedFrame, std::string> wait_for_wgc_frame(WgcFrameSlots& slots, os::CaptureSession& session,
+                                                           os::Clock& clock, const WgcFrameWait& wait) {
   const os::MonotonicTime deadline = clock.monotonic_time() + std::chrono::milliseconds(wgc_frame_wait_ms);
   while (true) {
-    if (auto frame = slots.take_latest())
-      return fit_taken_frame(std::move(frame), wait.max_width, wait.fresh_subject);
+    if (slots.take_arrival()) {
+      auto frame = shared_frame(read_wgc_frame(session, slots.label(), wait.max_width, wait.fresh_subject));
+      if (frame) slots.cache(*frame);
+      return frame;
+    }
     if (clock.monotonic_time() >= deadline) break;
     clock.sleep_ms(1);
   }
-  if (const auto cached = slots.cached())
-    return fit_frame(std::span<const std::uint8_t>(cached->pixels), cached->width, cached->height,
-                     cached->label, wait.max_width, wait.cached_subject);
+  if (auto cached = slots.cached()) return cached;
   return std::unexpected(std::string(wait.no_frame_text));
 }
 
@@ -47,14 +33,18 @@ WgcCapture::start_session(os::CaptureTarget target, std::string label,
   if (!supported) return std::unexpected("Windows Graphics Capture is not supported");
   auto slots = std::make_shared<WgcFrameSlots>(std::move(label), max_width);
   auto on_frame = [slots](os::ArrivedFrame& frame) { return on_wgc_frame(frame, *slots); };
-  auto started = capture_.start(target, wgc_session_settings(capture_, target.kind, supported), on_frame);
+  const os::CaptureSessionSettings settings = wgc_session_settings(capture_, target.kind, supported);
+  // The system honours IsBorderRequired = false only once the user allowed borderless capture:
+  // asked once per process where the property exists; a refusal or a failure leaves the border.
+  if (settings.border_required.has_value())
+    std::call_once(borderless_requested_, [this] { (void)capture_.request_borderless_access(); });
+  auto started = capture_.start(target, settings, on_frame);
   if (!started) return std::unexpected(failed_call_text(started.error()));
   return std::pair{std::move(slots), std::move(*started)};
 }
 
-std::expected<BgraFrame, std::string> WgcCapture::capture_window_wgc(const WindowEntry& window,
-                                                                     const std::string& id,
-                                                                     std::optional<std::uint32_t> max_width) {
+std::expected<SharedFrame, std::string> WgcCapture::capture_window_wgc(
+    const WindowEntry& window, const std::string& id, std::optional<std::uint32_t> max_width) {
   std::lock_guard lock(window_mutex_);
   if (!window_session_ || window_session_->window_id != id || window_session_->max_width != max_width ||
       window_session_->capture->halted()) {
@@ -69,14 +59,13 @@ std::expected<BgraFrame, std::string> WgcCapture::capture_window_wgc(const Windo
                                        .capture = std::move(started->second)};
   }
   window_session_->last_read = clock_.monotonic_time();
-  return wait_for_wgc_frame(*window_session_->slots, clock_,
-                            {max_width, "WGC window frame", "cached WGC window frame",
-                             no_frame_yet_text(CaptureTechnique::window_wgc)});
+  return wait_for_wgc_frame(*window_session_->slots, *window_session_->capture, clock_,
+                            {max_width, "WGC window frame", no_frame_yet_text(CaptureTechnique::window_wgc)});
 }
 
-std::expected<BgraFrame, std::string> WgcCapture::capture_monitor_wgc(const MonitorEntry& monitor) {
+std::expected<SharedFrame, std::string> WgcCapture::capture_monitor_wgc(const MonitorEntry& monitor) {
   return monitor_sessions_.with_session(
-      monitor, [&](WgcMonitorSession& session) -> std::expected<BgraFrame, std::string> {
+      monitor, [&](WgcMonitorSession& session) -> std::expected<SharedFrame, std::string> {
         if (!session.capture || session.capture->halted()) {
           session = {};  // a halted capture is stopped before its monitor is captured anew
           auto started =
@@ -88,9 +77,9 @@ std::expected<BgraFrame, std::string> WgcCapture::capture_monitor_wgc(const Moni
           session = {.slots = std::move(started->first), .capture = std::move(started->second)};
         }
         session.last_read = clock_.monotonic_time();
-        return wait_for_wgc_frame(*session.slots, clock_,
-                                  {std::nullopt, "WGC monitor frame", "cached WGC monitor frame",
-                                   no_frame_yet_text(CaptureTechnique::monitor_wgc)});
+        return wait_for_wgc_frame(
+            *session.slots, *session.capture, clock_,
+            {std::nullopt, "WGC monitor frame", no_frame_yet_text(CaptureTechnique::monitor_wgc)});
       });
 }
 

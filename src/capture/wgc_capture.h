@@ -48,11 +48,13 @@ struct WgcMonitorSession {
 // target and keeps running; a window's session until a request for another window or another
 // maximum width stops and joins it and starts the next, a monitor's until its monitor changes or
 // is gone (keep_monitor_sessions_of). A halted session (its frame callback failed, its item
-// closed, its device was lost) is stopped by the next request for its target, which starts a new
-// one instead of answering the halted session's last frame. Composing the desktop therefore finds every
-// monitor's session running. Thread-safe; lock order: a session lock, then one slot lock at a time (the frame
-// pool's thread takes slot locks only). A request holds its session lock while it waits for a frame, so a
-// second request for the same target waits behind it.
+// closed, its device was lost, reading its frame failed) is stopped by the next request for its
+// target, which starts a new one instead of answering the halted session's last frame. Composing
+// the desktop therefore finds every monitor's session running. Arriving frames stay on the
+// graphics device; a request reads the latest one into a CPU frame. Thread-safe; lock order: a
+// session lock, then the capture's frame lock (taken by reads and by the frame pool's thread) or
+// the slots' cache lock. A request holds its session lock while it waits for a frame, so a second
+// request for the same target waits behind it.
 class WgcCapture {
  public:
   WgcCapture(os::GraphicsCapture& capture, os::Clock& clock) : capture_(capture), clock_(clock) {}
@@ -61,10 +63,10 @@ class WgcCapture {
 
   // The newest frame of the window's session, waiting up to 16 ms for one, else the session's
   // last frame; "WGC window capture did not yield a frame yet" when it never delivered one.
-  std::expected<BgraFrame, std::string> capture_window_wgc(const WindowEntry& window, const std::string& id,
-                                                           std::optional<std::uint32_t> max_width);
+  std::expected<SharedFrame, std::string> capture_window_wgc(const WindowEntry& window, const std::string& id,
+                                                             std::optional<std::uint32_t> max_width);
   // The same for a monitor, labelled "monitor_wgc", never scaled.
-  std::expected<BgraFrame, std::string> capture_monitor_wgc(const MonitorEntry& monitor);
+  std::expected<SharedFrame, std::string> capture_monitor_wgc(const MonitorEntry& monitor);
 
   // Stops every session that no capture has read for wgc_idle_limit (the preview refresher's
   // captures are reads too); returns when to look again. The next request for a stopped target
@@ -83,20 +85,21 @@ class WgcCapture {
 
   os::GraphicsCapture& capture_;
   os::Clock& clock_;
+  std::once_flag borderless_requested_;
   std::mutex window_mutex_;
   std::optional<WgcWindowSession> window_session_;
   MonitorSessions<WgcMonitorSession> monitor_sessions_;
 };
 
-// What a request's wait for a frame of `slots` gives: the latest frame (fitted with
-// `fresh_subject`), after 16 ms the cached one (`cached_subject`), else `no_frame_text`.
+// What a request's wait for a frame of a session gives: within 16 ms, the frame kept since the
+// last read, read from the device and fitted (`fresh_subject`), and cached; else the cached frame,
+// the very one an earlier read made; else `no_frame_text`.
 struct WgcFrameWait {
   std::optional<std::uint32_t> max_width;
   std::string_view fresh_subject;
-  std::string_view cached_subject;
   std::string_view no_frame_text;
 };
-std::expected<BgraFrame, std::string> wait_for_wgc_frame(WgcFrameSlots& slots, os::Clock& clock,
-                                                         const WgcFrameWait& wait);
+std::expected<SharedFrame, std::string> wait_for_wgc_frame(WgcFrameSlots& slots, os::CaptureSession& session,
+                                                           os::Clock& clock, const WgcFrameWait& wait);
 
 }  // namespace sh

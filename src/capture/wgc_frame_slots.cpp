@@ -4,21 +4,12 @@
 
 namespace sh {
 
-void WgcFrameSlots::store(std::shared_ptr<BgraFrame> frame) {
-  {
-    std::lock_guard lock(latest_mutex_);
-    latest_ = frame;
-  }
+void WgcFrameSlots::cache(std::shared_ptr<const BgraFrame> frame) {
   std::lock_guard lock(cached_mutex_);
   cached_ = std::move(frame);
 }
 
-std::shared_ptr<BgraFrame> WgcFrameSlots::take_latest() {
-  std::lock_guard lock(latest_mutex_);
-  return std::exchange(latest_, nullptr);
-}
-
-std::shared_ptr<BgraFrame> WgcFrameSlots::cached() const {
+std::shared_ptr<const BgraFrame> WgcFrameSlots::cached() const {
   std::lock_guard lock(cached_mutex_);
   return cached_;
 }

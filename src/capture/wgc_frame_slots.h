@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -10,10 +11,11 @@
 
 namespace sh {
 
-// The frames of one Windows Graphics Capture session, shared between its capture thread (the
-// only writer) and the threads that read frames. `latest` holds the newest frame no reader has
-// taken yet, `cached` the newest frame ever delivered; both hold the same frame at once, each
-// behind a lock of its own, taken one at a time. A stored frame is never modified.
+// What one Windows Graphics Capture session's frame callback and its readers share. The callback,
+// on the frame pool's thread, keeps each frame on the graphics device and notes its arrival; a
+// reader reads the kept frame only when one arrived since its last look (take_arrival), and caches
+// the CPU frame it made, so frames nobody reads are never copied to the CPU. A cached frame is
+// never modified.
 class WgcFrameSlots {
  public:
   WgcFrameSlots(std::string label, std::optional<std::uint32_t> max_width)
@@ -22,20 +24,21 @@ class WgcFrameSlots {
   const std::string& label() const { return label_; }
   std::optional<std::uint32_t> max_width() const { return max_width_; }
 
-  // Puts `frame` into latest (dropping an untaken older one) and then into cached.
-  void store(std::shared_ptr<BgraFrame> frame);
-  // The frame in latest, leaving it empty; none when no new frame arrived since the last take.
-  std::shared_ptr<BgraFrame> take_latest();
-  // The newest frame ever delivered, or none.
-  std::shared_ptr<BgraFrame> cached() const;
+  // A frame was kept on the device (the frame pool's thread).
+  void note_arrival() { arrived_.store(true, std::memory_order_release); }
+  // Whether a frame was kept since the last call.
+  bool take_arrival() { return arrived_.exchange(false, std::memory_order_acq_rel); }
+
+  // The newest frame a reader made, or none.
+  void cache(std::shared_ptr<const BgraFrame> frame);
+  std::shared_ptr<const BgraFrame> cached() const;
 
  private:
   const std::string label_;  // "window_wgc" or "monitor_wgc"
   const std::optional<std::uint32_t> max_width_;
-  mutable std::mutex latest_mutex_;
-  std::shared_ptr<BgraFrame> latest_;
+  std::atomic<bool> arrived_{false};
   mutable std::mutex cached_mutex_;
-  std::shared_ptr<BgraFrame> cached_;
+  std::shared_ptr<const BgraFrame> cached_;
 };
 
 }  // namespace sh

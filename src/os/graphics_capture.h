@@ -52,14 +52,18 @@ class ArrivedFrame {
   virtual std::uint32_t content_width() const = 0;
   virtual std::uint32_t content_height() const = 0;
   virtual CapturePixelFormat pixel_format() const = 0;
-  // Copies the box of the content within the texture into the capture's staging texture (kept
-  // while size and format stay) and maps it for reading.
-  virtual std::expected<MappedFrame, FailedCall> map() = 0;
+  // Copies the box (0, 0)-(width, height), clamped to the texture, into the capture's kept frame:
+  // a texture on the graphics device (kept while size and format stay), so that a frame nobody
+  // reads costs one copy on the device and none on the CPU.
+  virtual std::expected<void, FailedCall> keep(std::uint32_t width, std::uint32_t height) = 0;
 };
 
 // Called on the frame pool's worker thread for every frame, one frame at a time; an error halts the
 // capture.
 using CaptureFrameHandler = std::function<std::expected<void, std::string>(ArrivedFrame&)>;
+
+// Reads a mapped kept frame; the mapping lasts for the call only.
+using KeptFrameReader = std::function<void(const MappedFrame&)>;
 
 // A running capture. Destroying it stops it: marks it halted, posts WM_QUIT to its thread
 // (PostThreadMessageW, retried while the thread has no message queue yet) and joins the thread,
@@ -67,9 +71,13 @@ using CaptureFrameHandler = std::function<std::expected<void, std::string>(Arriv
 class CaptureSession {
  public:
   virtual ~CaptureSession() = default;
-  // The capture delivers no more frames: its frame callback failed or threw, or its device or
-  // item is gone.
+  // The capture delivers no more frames: its frame callback failed or threw, its device or item
+  // is gone, or reading its kept frame failed.
   virtual bool halted() const = 0;
+  // Maps the latest kept frame (copied into a staging texture, kept while size and format stay)
+  // and hands it to `read`. Arriving frames wait meanwhile: the device context is used by one
+  // thread at a time. A failed mapping halts the capture; none kept yet fails without halting.
+  virtual std::expected<void, FailedCall> read_kept(const KeptFrameReader& read) = 0;
 };
 
 // Windows Graphics Capture through the Windows Runtime.
@@ -84,6 +92,10 @@ class GraphicsCapture {
                                                            std::u16string_view property) = 0;
   // GraphicsCaptureSession::IsSupported.
   virtual std::expected<bool, OsError> is_capture_supported() = 0;
+  // GraphicsCaptureAccess::RequestAccessAsync(Borderless), not awaited: the system may ask the
+  // user, whose answer only decides whether IsBorderRequired = false is honoured. The request is
+  // held until the facility is destroyed.
+  virtual std::expected<void, FailedCall> request_borderless_access() = 0;
   // Starts capturing `target` on a new thread of its own (multithreaded Windows Runtime
   // apartment, message loop): the item through IGraphicsCaptureItemInterop, a hardware Direct3D 11
   // device, a free-threaded frame pool of one B8G8R8A8 buffer of the item's size (recreated when a

@@ -79,7 +79,7 @@ TEST(CaptureScenarioTest, LeftOutRowsKeepTheSimulatedDefaults) {
 }
 
 // The first WGC capture of the monitor on a desktop scripted by the section: its frame or error
-// text, and the errors of the frame callbacks.
+// text (a frame that fails to map fails the read), and the errors of the frame callbacks.
 TEST(CaptureScenarioTest, RowsDriveTheCaptureSessionsIntoEachCase) {
   struct Case {
     const char* graphics_capture;
@@ -96,8 +96,8 @@ TEST(CaptureScenarioTest, RowsDriveTheCaptureSessionsIntoEachCase) {
        {"Unsupported WGC color format Rgba16F; expected Bgra8"}},
       {R"({"deliveries": [{"delayMs": 1, "mapError": {"call": "Map", "code": 2289696773, "hresult": true,
                                                        "message": "The device was removed."}}]})",
-       "WGC monitor capture did not yield a frame yet",
-       {"Failed to map WGC frame buffer: Map: The device was removed. (0x887A0005)"}},
+       "Failed to map WGC frame buffer: Map: The device was removed. (0x887A0005)",
+       {}},
       {R"({"startFailures": 1, "startError": {"call": "CreateForMonitor", "code": 2147746132, "hresult": true,
                                                "message": "Class not registered"}})",
        "Failed to initialize WGC monitor capture for 1: CreateForMonitor: Class not registered (0x80040154)",
@@ -115,8 +115,9 @@ TEST(CaptureScenarioTest, RowsDriveTheCaptureSessionsIntoEachCase) {
       WgcCapture wgc(platform.platform().graphics_capture, platform.platform().clock);
       const auto frame = wgc.capture_monitor_wgc(
           MonitorEntry{"1", std::nullopt, 65537, {0, 0, 64, 48}, {0, 0, 64, 48}, true});
-      EXPECT_EQ(frame ? std::to_string(frame->width) + " x " + std::to_string(frame->height) : frame.error(),
-                c.result);
+      EXPECT_EQ(
+          frame ? std::to_string((*frame)->width) + " x " + std::to_string((*frame)->height) : frame.error(),
+          c.result);
     }
     EXPECT_EQ(platform.desktop().capture.graphics.callback_errors, c.callback_errors);
   }

@@ -22,7 +22,7 @@ class WgcSessions : public CaptureTest {
   os::MonotonicTime now() { return clock().monotonic_time(); }
 
   WindowEntry window(os::WindowHandle handle) { return {desktop().windows.find(handle)->rect, handle, 0}; }
-  std::expected<BgraFrame, std::string> capture_window(
+  std::expected<SharedFrame, std::string> capture_window(
       os::WindowHandle handle, std::optional<std::uint32_t> max_width = std::nullopt) {
     return wgc_.capture_window_wgc(window(handle), std::to_string(handle), max_width);
   }
@@ -40,25 +40,37 @@ TEST_F(WgcSessions, FirstRequestFindsNoFrameYetAndALaterOneTheSessionsFrame) {
 
   const auto second = wgc_.capture_monitor_wgc(monitor_entry(0));
   ASSERT_TRUE(second) << second.error();
-  EXPECT_EQ(second->label, "monitor_wgc");
-  EXPECT_EQ(second->width, 64u);
-  EXPECT_EQ(second->height, 48u);
-  EXPECT_EQ(pixel_at(second->pixels, 64, 10, 10), kRed);
-  EXPECT_EQ(pixel_at(second->pixels, 64, 2, 2), kBackground);
+  EXPECT_EQ((*second)->label, "monitor_wgc");
+  EXPECT_EQ((*second)->width, 64u);
+  EXPECT_EQ((*second)->height, 48u);
+  EXPECT_EQ(pixel_at((*second)->pixels, 64, 10, 10), kRed);
+  EXPECT_EQ(pixel_at((*second)->pixels, 64, 2, 2), kBackground);
   EXPECT_EQ(now(), milliseconds(20)) << "taken the moment it arrived";
   EXPECT_EQ(graphics().starts.size(), 1u) << "the session is reused";
 }
 
 TEST_F(WgcSessions, OnAnUnchangedScreenTheSecondRequestWaitsAndGetsTheCachedFrame) {
   graphics().deliveries = {Delivery{.delay = milliseconds(1)}};
-  ASSERT_TRUE(wgc_.capture_monitor_wgc(monitor_entry(0)));
+  const auto fresh = wgc_.capture_monitor_wgc(monitor_entry(0));
+  ASSERT_TRUE(fresh);
   const os::MonotonicTime before = now();
   const auto cached = wgc_.capture_monitor_wgc(monitor_entry(0));
   ASSERT_TRUE(cached);
-  EXPECT_EQ(cached->label, "monitor_wgc");
-  EXPECT_EQ(pixel_at(cached->pixels, 64, 10, 10), kRed);
+  EXPECT_EQ(*cached, *fresh) << "the very frame, neither read nor copied again";
   EXPECT_EQ(now() - before, milliseconds(16));
   EXPECT_EQ(graphics().frames_delivered, 1u);
+  EXPECT_EQ(graphics().frames_read, 1u);
+}
+
+// Frames stay on the device as they arrive; only a request copies one, the latest, to the CPU.
+TEST_F(WgcSessions, OnlyTheFrameARequestReadsIsCopiedFromTheDevice) {
+  graphics().deliveries.assign(5, Delivery{.delay = milliseconds(20)});
+  ASSERT_FALSE(wgc_.capture_monitor_wgc(monitor_entry(0))) << "starts the session";
+  clock().advance(milliseconds(100));
+  ASSERT_EQ(graphics().frames_delivered, 5u);
+  EXPECT_EQ(graphics().frames_read, 0u);
+  ASSERT_TRUE(wgc_.capture_monitor_wgc(monitor_entry(0)));
+  EXPECT_EQ(graphics().frames_read, 1u);
 }
 
 TEST_F(WgcSessions, AMonitorSessionIsReplacedWhenItsHandleChanges) {
@@ -79,8 +91,8 @@ TEST_F(WgcSessions, EachMonitorKeepsItsOwnSessionUntilItIsGone) {
   const auto second = wgc_.capture_monitor_wgc(monitor_entry(1));
   ASSERT_TRUE(first) << first.error();
   ASSERT_TRUE(second) << second.error();
-  EXPECT_EQ(first->width, 64u);
-  EXPECT_EQ(second->width, 32u);
+  EXPECT_EQ((*first)->width, 64u);
+  EXPECT_EQ((*second)->width, 32u);
   EXPECT_EQ(graphics().starts.size(), 2u);
   EXPECT_EQ(graphics().live_sessions, 2u);
   const MonitorEntry present[] = {monitor_entry(1)};
@@ -114,15 +126,15 @@ TEST_F(WgcSessions, WindowSessionsAreReplacedByAnotherWindowOrAnotherWidth) {
   graphics().deliveries = {Delivery{.delay = milliseconds(5)}};
   const auto red = capture_window(0x201);
   ASSERT_TRUE(red) << red.error();
-  EXPECT_EQ(red->label, "window_wgc");
-  EXPECT_EQ(red->width, 16u);
-  EXPECT_EQ(pixel_at(red->pixels, 16, 0, 0), kRed);
+  EXPECT_EQ((*red)->label, "window_wgc");
+  EXPECT_EQ((*red)->width, 16u);
+  EXPECT_EQ(pixel_at((*red)->pixels, 16, 0, 0), kRed);
 
   ASSERT_TRUE(capture_window(0x202));
   const auto narrow = capture_window(0x202, 8);
   ASSERT_TRUE(narrow);
-  EXPECT_EQ(narrow->width, 8u);
-  EXPECT_EQ(narrow->height, 8u) << "28 x 8 / 24 = 9.3, made even";
+  EXPECT_EQ((*narrow)->width, 8u);
+  EXPECT_EQ((*narrow)->height, 8u) << "28 x 8 / 24 = 9.3, made even";
   const auto again = capture_window(0x201);
   ASSERT_TRUE(again) << "a new session for the first window, with a frame 5 ms later";
 
@@ -151,23 +163,23 @@ TEST_F(WgcSessions, AFrameIsAsLargeAsItsContentWithinItsTexture) {
     WgcCapture wgc(platform().graphics_capture, platform().clock);
     const auto before = wgc.capture_window_wgc(window(0x201), "513", std::nullopt);
     ASSERT_TRUE(before) << before.error();
-    EXPECT_EQ(before->width, 16u);
+    EXPECT_EQ((*before)->width, 16u);
     desktop().windows.find(0x201)->rect = c.resized;
     const std::uint32_t width = static_cast<std::uint32_t>(c.resized.width());
     const std::uint32_t height = static_cast<std::uint32_t>(c.resized.height());
     clock().advance(milliseconds(30));
     const auto first = wgc.capture_window_wgc(window(0x201), "513", std::nullopt);
     ASSERT_TRUE(first) << first.error();
-    EXPECT_EQ(first->width, c.first_width);
-    EXPECT_EQ(first->height, c.first_height);
-    EXPECT_EQ(pixel_at(first->pixels, c.first_width, c.first_width - 1, c.first_height - 1), kRed)
+    EXPECT_EQ((*first)->width, c.first_width);
+    EXPECT_EQ((*first)->height, c.first_height);
+    EXPECT_EQ(pixel_at((*first)->pixels, c.first_width, c.first_width - 1, c.first_height - 1), kRed)
         << "no undefined bytes of the buffer";
     clock().advance(milliseconds(30));
     const auto after = wgc.capture_window_wgc(window(0x201), "513", std::nullopt);
     ASSERT_TRUE(after) << after.error();
-    EXPECT_EQ(after->width, width);
-    EXPECT_EQ(after->height, height);
-    EXPECT_EQ(pixel_at(after->pixels, width, width - 1, height - 1), kRed);
+    EXPECT_EQ((*after)->width, width);
+    EXPECT_EQ((*after)->height, height);
+    EXPECT_EQ(pixel_at((*after)->pixels, width, width - 1, height - 1), kRed);
     EXPECT_EQ(graphics().pool_recreations, 1u);
   }
 }
@@ -176,8 +188,8 @@ TEST_F(WgcSessions, PaddedRowsAreCopiedWithoutTheirPadding) {
   graphics().deliveries = {Delivery{.delay = milliseconds(1), .row_padding = 12}};
   const auto frame = capture_window(0x202);
   ASSERT_TRUE(frame);
-  EXPECT_EQ(frame->pixels.size(), 24u * 28 * 4);
-  EXPECT_EQ(pixel_at(frame->pixels, 24, 23, 27), kBlue);
+  EXPECT_EQ((*frame)->pixels.size(), 24u * 28 * 4);
+  EXPECT_EQ(pixel_at((*frame)->pixels, 24, 23, 27), kBlue);
 }
 
 struct CallbackFailureCase {
@@ -207,6 +219,54 @@ TEST_P(WgcCallbackFailures, HaltTheCaptureWhichTheNextRequestReplaces) {
   EXPECT_EQ(graphics().callback_errors.front(), GetParam().error);
 }
 
+// A frame that cannot be read from the device (a lost device) fails its request and halts the
+// session; the next request starts a new one.
+TEST_F(WgcSessions, AFailedReadHaltsTheSessionWhichTheNextRequestReplaces) {
+  graphics().deliveries = {
+      Delivery{.delay = milliseconds(1)},
+      Delivery{.delay = milliseconds(2),
+               .map_error = os::FailedCall{
+                   "Map", {0x887A0005, true, "The GPU device instance has been suspended.\r\n"}}}};
+  ASSERT_TRUE(wgc_.capture_monitor_wgc(monitor_entry(0)));
+  const auto failed = wgc_.capture_monitor_wgc(monitor_entry(0));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(),
+            "Failed to map WGC frame buffer: Map: The GPU device instance has been suspended. (0x887A0005)");
+  const auto fresh = wgc_.capture_monitor_wgc(monitor_entry(0));
+  ASSERT_TRUE(fresh) << fresh.error();
+  EXPECT_EQ(graphics().starts.size(), 2u);
+  EXPECT_EQ(graphics().live_sessions, 1u);
+}
+
+// The border stays unless the user allowed borderless capture, which is asked once, where the
+// border can be turned off at all; a failed request changes nothing else.
+TEST_F(WgcSessions, BorderlessCaptureIsRequestedOnceWhereTheBorderCanBeTurnedOff) {
+  struct Case {
+    const char* name;
+    bool border_property;
+    bool request_fails;
+    std::uint32_t requests;
+  };
+  for (const Case c : {Case{"Present", true, false, 1}, Case{"RequestFails", true, true, 1},
+                       Case{"PropertyAbsent", false, false, 0}}) {
+    SCOPED_TRACE(c.name);
+    graphics().borderless_requests = 0;
+    graphics().starts.clear();
+    graphics().absent_properties.clear();
+    if (!c.border_property) graphics().absent_properties = {u"IsBorderRequired"};
+    graphics().borderless_request_error.reset();
+    if (c.request_fails)
+      graphics().borderless_request_error =
+          os::FailedCall{"RequestAccessAsync", {0x80070005, true, "Denied"}};
+    WgcCapture wgc(platform().graphics_capture, platform().clock);
+    (void)wgc.capture_monitor_wgc(monitor_entry(0));
+    (void)wgc.capture_monitor_wgc(monitor_entry(1));
+    (void)wgc.capture_window_wgc(window(0x201), "513", std::nullopt);
+    EXPECT_EQ(graphics().starts.size(), 3u);
+    EXPECT_EQ(graphics().borderless_requests, c.requests);
+  }
+}
+
 TEST_F(WgcSessions, AWindowWhoseItemClosedGetsANewSession) {
   graphics().deliveries = {Delivery{.delay = milliseconds(1)},
                            Delivery{.delay = milliseconds(2), .closes_item = true}};
@@ -219,17 +279,10 @@ TEST_F(WgcSessions, AWindowWhoseItemClosedGetsANewSession) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WgcCallbackFailures,
-    ::testing::Values(
-        CallbackFailureCase{"Rgba8", Delivery{.format = os::CapturePixelFormat::rgba8},
-                            "Unsupported WGC color format Rgba8; expected Bgra8"},
-        CallbackFailureCase{"Rgba16F", Delivery{.format = os::CapturePixelFormat::rgba16f},
-                            "Unsupported WGC color format Rgba16F; expected Bgra8"},
-        CallbackFailureCase{
-            "Map",
-            Delivery{.map_error = os::FailedCall{"Map",
-                                                 {0x887A0005, true,
-                                                  "The GPU device instance has been suspended.\r\n"}}},
-            "Failed to map WGC frame buffer: Map: The GPU device instance has been suspended. (0x887A0005)"}),
+    ::testing::Values(CallbackFailureCase{"Rgba8", Delivery{.format = os::CapturePixelFormat::rgba8},
+                                          "Unsupported WGC color format Rgba8; expected Bgra8"},
+                      CallbackFailureCase{"Rgba16F", Delivery{.format = os::CapturePixelFormat::rgba16f},
+                                          "Unsupported WGC color format Rgba16F; expected Bgra8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WgcSessions, AFailedStartLeavesNoSessionAndTheNextRequestTriesAgain) {
@@ -312,17 +365,18 @@ INSTANTIATE_TEST_SUITE_P(
                                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WgcFrameSlotsTest, LatestIsTakenOnceAndCachedKeepsTheNewestFrame) {
+TEST(WgcFrameSlotsTest, AnArrivalIsTakenOnceAndTheCacheKeepsTheNewestFrame) {
   WgcFrameSlots slots("monitor_wgc", std::nullopt);
-  EXPECT_EQ(slots.take_latest(), nullptr);
-  auto first = std::make_shared<BgraFrame>(BgraFrame{{1, 2, 3, 4}, 1, 1, "monitor_wgc"});
-  auto second = std::make_shared<BgraFrame>(BgraFrame{{5, 6, 7, 8}, 1, 1, "monitor_wgc"});
-  slots.store(first);
-  slots.store(second);
-  EXPECT_EQ(slots.take_latest(), second) << "an untaken older frame is dropped";
-  EXPECT_EQ(slots.take_latest(), nullptr);
-  EXPECT_EQ(slots.cached(), second);
-  EXPECT_EQ(slots.cached(), second) << "cached is never emptied";
+  EXPECT_FALSE(slots.take_arrival());
+  slots.note_arrival();
+  slots.note_arrival();
+  EXPECT_TRUE(slots.take_arrival()) << "two arrivals, one frame kept: the newest";
+  EXPECT_FALSE(slots.take_arrival());
+  EXPECT_EQ(slots.cached(), nullptr);
+  const SharedFrame frame = std::make_shared<const BgraFrame>(BgraFrame{{1, 2, 3, 4}, 1, 1, "monitor_wgc"});
+  slots.cache(frame);
+  EXPECT_EQ(slots.cached(), frame);
+  EXPECT_EQ(slots.cached(), frame) << "cached is never emptied";
 }
 
 }  // namespace

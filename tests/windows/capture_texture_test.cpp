@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "capture/wgc_frame.h"
 #include "os/win32/win32_adapter_output.h"
 #include "os/win32/win32_arrived_frame.h"
+#include "os/win32/win32_kept_texture.h"
 #include "os/win32/win32_staging_texture.h"
 
 namespace sh::win32 {
@@ -46,15 +48,16 @@ class CaptureTexture : public ::testing::Test {
         D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, D3D11_CREATE_DEVICE_BGRA_SUPPORT,
                           nullptr, 0, D3D11_SDK_VERSION, &device_, nullptr, &context_);
     ASSERT_TRUE(SUCCEEDED(created)) << std::hex << created;
+    kept_.emplace(*device_.Get(), *context_.Get());
   }
 
   // A texture as a capture delivers it (default usage, bound as a shader resource), every pixel
-  // holding pixel_value.
+  // holding pixel_value, its colour bits flipped by `tint`.
   ComPtr<ID3D11Texture2D> texture(std::uint32_t width, std::uint32_t height,
-                                  DXGI_FORMAT format = DXGI_FORMAT_B8G8R8A8_UNORM) {
+                                  DXGI_FORMAT format = DXGI_FORMAT_B8G8R8A8_UNORM, std::uint32_t tint = 0) {
     std::vector<std::uint32_t> pixels;
     for (std::uint32_t y = 0; y < height; ++y)
-      for (std::uint32_t x = 0; x < width; ++x) pixels.push_back(pixel_value(x, y));
+      for (std::uint32_t x = 0; x < width; ++x) pixels.push_back(pixel_value(x, y) ^ tint);
     D3D11_TEXTURE2D_DESC description{};
     description.Width = width;
     description.Height = height;
@@ -71,21 +74,41 @@ class CaptureTexture : public ::testing::Test {
     return made;
   }
 
-  // What the frame callback stores for a texture with this content size.
+  // What a capture that read the frame after the frame callback kept it gets, for a texture with
+  // this content size.
   std::expected<BgraFrame, std::string> arrived(ComPtr<ID3D11Texture2D> frame_texture,
                                                 std::int32_t content_width, std::int32_t content_height) {
     WgcFrameSlots slots("window_wgc", std::nullopt);
     {
-      Win32ArrivedFrame frame(*device_.Get(), *context_.Get(), std::move(frame_texture), content_width,
-                              content_height, staging_);
+      Win32ArrivedFrame frame(std::move(frame_texture), content_width, content_height, *kept_);
       if (auto handled = on_wgc_frame(frame, slots); !handled) return std::unexpected(handled.error());
     }
-    return *slots.take_latest();
+    if (!slots.take_arrival()) return std::unexpected(std::string("no frame arrived"));
+    return read_kept();
   }
+
+  std::expected<BgraFrame, std::string> read_kept() {
+    KeptTextureSession session(*kept_);
+    return read_wgc_frame(session, "window_wgc", std::nullopt, "WGC window frame");
+  }
+
+  // A capture session reading the fixture's kept texture, as a running capture does.
+  class KeptTextureSession final : public os::CaptureSession {
+   public:
+    explicit KeptTextureSession(KeptTexture& kept) : kept_(kept) {}
+    bool halted() const override { return false; }
+    std::expected<void, os::FailedCall> read_kept(const os::KeptFrameReader& read) override {
+      return kept_.read(read);
+    }
+
+   private:
+    KeptTexture& kept_;
+  };
 
   ComPtr<ID3D11Device> device_;
   ComPtr<ID3D11DeviceContext> context_;
   ComPtr<ID3D11Texture2D> staging_;
+  std::optional<KeptTexture> kept_;
 };
 
 // After a window shrank, the pool's buffer is larger than the content: only the content box is
@@ -174,6 +197,24 @@ TEST_F(CaptureTexture, TheStagingTextureIsKeptWhileSizeAndFormatStay) {
   EXPECT_EQ(description.Width, 6u);
   EXPECT_EQ(description.Height, 4u);
   EXPECT_EQ(map_box(6, 4), smaller);
+}
+
+// An arriving frame is copied on the device only; a read maps the latest kept frame. The kept
+// texture is made again only when the box's size changes.
+TEST_F(CaptureTexture, TheLatestKeptFrameIsWhatAReadMaps) {
+  ASSERT_TRUE(kept_->keep(*texture(8, 6).Get(), 8, 6));
+  ID3D11Texture2D* const first = kept_->kept();
+  ASSERT_TRUE(kept_->keep(*texture(8, 6, DXGI_FORMAT_B8G8R8A8_UNORM, 0x00FFFFFF).Get(), 8, 6));
+  EXPECT_EQ(kept_->kept(), first);
+  const auto frame = read_kept();
+  ASSERT_TRUE(frame) << frame.error();
+  EXPECT_EQ(pixel_at(frame->pixels, 8, 3, 2), pixel_value(3, 2) ^ 0x00FFFFFF) << "the later frame";
+  ASSERT_TRUE(kept_->keep(*texture(8, 6).Get(), 6, 4));
+  const auto smaller = read_kept();
+  ASSERT_TRUE(smaller) << smaller.error();
+  EXPECT_EQ(smaller->width, 6u);
+  EXPECT_EQ(smaller->height, 4u);
+  EXPECT_EQ(pixel_at(smaller->pixels, 6, 5, 3), pixel_value(5, 3));
 }
 
 TEST(AdapterSearch, FindsTheAdapterAndOutputOfEveryMonitor) {

@@ -114,9 +114,9 @@ struct SimCaptureDelivery {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   os::CapturePixelFormat format = os::CapturePixelFormat::bgra8;
-  std::uint32_t row_padding = 0;  // bytes after each mapped row
-  std::optional<os::FailedCall> map_error;
-  bool closes_item = false;  // instead of a frame, the item's Closed event: the session halts
+  std::uint32_t row_padding = 0;            // bytes after each mapped row
+  std::optional<os::FailedCall> map_error;  // reading this frame fails
+  bool closes_item = false;                 // instead of a frame, the item's Closed event: the session halts
 };
 
 // What one session start asked for.
@@ -140,9 +140,13 @@ struct SimGraphicsCaptureState {
   // The frames of each new session, in order; after the last, the screen stays unchanged.
   std::vector<SimCaptureDelivery> deliveries{SimCaptureDelivery{}};
 
+  std::optional<os::FailedCall> borderless_request_error;  // RequestAccessAsync fails
+  std::uint32_t borderless_requests = 0;
+
   std::vector<SimCaptureStart> starts;  // every start that succeeded
   std::uint32_t live_sessions = 0;
   std::uint32_t frames_delivered = 0;
+  std::uint32_t frames_read = 0;             // kept frames mapped and handed to a reader
   std::uint32_t pool_recreations = 0;        // frames whose size differed from the pool's
   std::vector<std::string> callback_errors;  // each halted its session
 };

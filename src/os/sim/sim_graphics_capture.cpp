@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -34,31 +35,52 @@ struct SimFrameSizes {
   std::uint32_t content_height = 0;
 };
 
+// A frame kept "on the device": the box of its rows, with the delivery's row padding, and the
+// error reading it gives.
+struct SimKeptFrame {
+  std::vector<std::uint8_t> rows;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t pitch = 0;
+  std::optional<os::FailedCall> map_error;
+};
+
 class SimArrivedFrame final : public os::ArrivedFrame {
  public:
-  SimArrivedFrame(std::vector<std::uint8_t> rows, SimFrameSizes sizes, const SimCaptureDelivery& delivery)
-      : rows_(std::move(rows)),
-        width_(sizes.width),
-        height_(sizes.height),
-        sizes_(sizes),
-        delivery_(delivery) {}
+  SimArrivedFrame(std::vector<std::uint8_t> rows, SimFrameSizes sizes, const SimCaptureDelivery& delivery,
+                  std::mutex& kept_mutex, std::optional<SimKeptFrame>& kept)
+      : rows_(std::move(rows)), sizes_(sizes), delivery_(delivery), kept_mutex_(kept_mutex), kept_(kept) {}
 
-  std::uint32_t width() const override { return width_; }
-  std::uint32_t height() const override { return height_; }
+  std::uint32_t width() const override { return sizes_.width; }
+  std::uint32_t height() const override { return sizes_.height; }
   std::uint32_t content_width() const override { return sizes_.content_width; }
   std::uint32_t content_height() const override { return sizes_.content_height; }
   os::CapturePixelFormat pixel_format() const override { return delivery_.format; }
-  std::expected<os::MappedFrame, os::FailedCall> map() override {
-    if (delivery_.map_error) return std::unexpected(*delivery_.map_error);
-    return os::MappedFrame{rows_.data(), width_ * 4 + delivery_.row_padding, width_, height_};
+  std::expected<void, os::FailedCall> keep(std::uint32_t width, std::uint32_t height) override {
+    width = std::min(width, sizes_.width);
+    height = std::min(height, sizes_.height);
+    if (width == 0 || height == 0)
+      return std::unexpected(os::FailedCall{"CopySubresourceRegion", {0x80070057, true, "Invalid box"}});
+    const std::size_t source_pitch = std::size_t{sizes_.width} * 4 + delivery_.row_padding;
+    SimKeptFrame kept{.width = width,
+                      .height = height,
+                      .pitch = width * 4 + delivery_.row_padding,
+                      .map_error = delivery_.map_error};
+    kept.rows.assign(std::size_t{kept.pitch} * height, 0xEE);
+    for (std::uint32_t y = 0; y < height; ++y)
+      std::copy_n(rows_.data() + std::size_t{y} * source_pitch, std::size_t{width} * 4,
+                  kept.rows.data() + std::size_t{y} * kept.pitch);
+    std::lock_guard lock(kept_mutex_);
+    kept_ = std::move(kept);
+    return {};
   }
 
  private:
   std::vector<std::uint8_t> rows_;
-  std::uint32_t width_;
-  std::uint32_t height_;
   SimFrameSizes sizes_;
   const SimCaptureDelivery& delivery_;
+  std::mutex& kept_mutex_;
+  std::optional<SimKeptFrame>& kept_;
 };
 
 // A running session: its thread waits for each delivery's moment, paints the frame and hands
@@ -82,6 +104,19 @@ class SimCaptureSession final : public os::CaptureSession {
   }
 
   bool halted() const override { return halted_; }
+
+  std::expected<void, os::FailedCall> read_kept(const os::KeptFrameReader& read) override {
+    std::lock_guard lock(kept_mutex_);
+    if (!kept_) return std::unexpected(os::FailedCall{"Map", {0, false, "No frame has arrived yet"}});
+    if (kept_->map_error) {
+      halted_ = true;
+      return std::unexpected(*kept_->map_error);
+    }
+    read(os::MappedFrame{kept_->rows.data(), kept_->pitch, kept_->width, kept_->height});
+    std::lock_guard desktop_lock(desktop_.mutex);
+    ++desktop_.capture.graphics.frames_read;
+    return {};
+  }
 
   ~SimCaptureSession() override {
     if (thread_.joinable()) {
@@ -133,7 +168,7 @@ class SimCaptureSession final : public os::CaptureSession {
       }
       ++state.frames_delivered;
     }
-    SimArrivedFrame frame(std::move(rows), sizes, delivery);
+    SimArrivedFrame frame(std::move(rows), sizes, delivery, kept_mutex_, kept_);
     const auto handled = on_frame_(frame);
     if (handled) return true;
     std::lock_guard lock(desktop_.mutex);
@@ -149,6 +184,8 @@ class SimCaptureSession final : public os::CaptureSession {
   const os::CaptureFrameHandler on_frame_;
   const std::vector<SimCaptureDelivery> deliveries_;
   std::atomic<bool> halted_{false};
+  std::mutex kept_mutex_;  // the platform's frame lock: keeping and reading take turns
+  std::optional<SimKeptFrame> kept_;
   std::jthread thread_;  // last: started when everything it reads is in place
 };
 
@@ -176,6 +213,14 @@ std::expected<bool, OsError> SimGraphicsCapture::is_capture_supported() {
   const SimGraphicsCaptureState& state = desktop_.capture.graphics;
   if (state.supported_query_error) return std::unexpected(*state.supported_query_error);
   return state.capture_supported;
+}
+
+std::expected<void, os::FailedCall> SimGraphicsCapture::request_borderless_access() {
+  std::lock_guard lock(desktop_.mutex);
+  SimGraphicsCaptureState& state = desktop_.capture.graphics;
+  ++state.borderless_requests;
+  if (state.borderless_request_error) return std::unexpected(*state.borderless_request_error);
+  return {};
 }
 
 std::expected<std::unique_ptr<os::CaptureSession>, os::FailedCall> SimGraphicsCapture::start(

@@ -15,6 +15,10 @@
 //  [interop.idl]  windows.graphics.capture.interop.idl and windows.graphics.directx.direct3d11.
 //                 interop.idl of the Windows SDK (documented on Microsoft Learn under
 //                 IGraphicsCaptureItemInterop and IDirect3DDxgiInterfaceAccess).
+//  [access]       GraphicsCaptureAccess (UniversalApiContract 12, Windows 10 build 20348): the
+//                 statics' id and method as Windows' metadata (Windows.winmd) declares them, as
+//                 Microsoft's Rust projection (windows-rs) carries them. Reached only after
+//                 ApiInformation reports IsBorderRequired, of the same contract.
 //  [session 5/6]  GraphicsCaptureSession.MinUpdateInterval and IncludeSecondaryWindows: both
 //                 interfaces are UniversalApiContract 19 (Windows 11 24H2, build 26100) in the
 //                 same idl, which also gives their ids. Both are reached only after ApiInformation
@@ -161,6 +165,16 @@ struct IDirect3D11CaptureFramePoolStatics2 : IInspectable {
                                                        IDirect3D11CaptureFramePool** result) = 0;
 };
 
+// Windows.Graphics.Capture.IGraphicsCaptureAccessStatics [access].
+// {743ED370-06EC-5040-A58A-901F0F757095}
+struct IGraphicsCaptureAccessStatics : IInspectable {
+  // `operation` is an IAsyncOperation<AppCapabilityAccessStatus>.
+  virtual HRESULT STDMETHODCALLTYPE RequestAccessAsync(std::int32_t request, IInspectable** operation) = 0;
+};
+
+// Windows.Graphics.Capture.GraphicsCaptureAccessKind: Borderless.
+inline constexpr std::int32_t kGraphicsCaptureAccessBorderless = 0;
+
 // Windows.Foundation.IClosable. {30D5A829-7FA4-4026-83BB-D75BAE4EA99E}
 struct IClosable : IInspectable {
   virtual HRESULT STDMETHODCALLTYPE Close() = 0;
@@ -225,4 +239,6 @@ SH_CAPTURE_ABI_UUID(IDirect3D11CaptureFramePoolStatics2, 0x589b103f, 0x6bbc, 0x5
 SH_CAPTURE_ABI_UUID(IClosable, 0x30d5a829, 0x7fa4, 0x4026, 0x83, 0xbb, 0xd7, 0x5b, 0xae, 0x4e, 0xa9, 0x9e)
 SH_CAPTURE_ABI_UUID(IApiInformationStatics, 0x997439fe, 0xf681, 0x4a11, 0xb4, 0x16, 0xc1, 0x3a, 0x47, 0xe8,
                     0xba, 0x36)
+SH_CAPTURE_ABI_UUID(IGraphicsCaptureAccessStatics, 0x743ed370, 0x06ec, 0x5040, 0xa5, 0x8a, 0x90, 0x1f, 0x0f,
+                    0x75, 0x70, 0x95)
 #undef SH_CAPTURE_ABI_UUID

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -85,11 +86,13 @@ struct CaptureState {
   std::atomic<bool> halted{false};
   std::atomic<DWORD> thread_id{0};
   std::atomic<bool> finished{false};  // the capture thread has left its message loop for good
-  std::mutex frame_mutex;             // frames are handled one at a time
+  // Frames are handled, and the kept frame read, one at a time: the device context is not
+  // thread-safe.
+  std::mutex frame_mutex;
   ComPtr<ID3D11Device> device;
   ComPtr<ID3D11DeviceContext> context;
   ComPtr<abi::IDirect3DDevice> runtime_device;
-  ComPtr<ID3D11Texture2D> staging;  // kept from frame to frame while size and format stay
+  std::optional<KeptTexture> kept;  // the latest frame, on the device
   abi::SizeInt32 pool_size{};
 
   void halt() {
@@ -117,8 +120,7 @@ struct CaptureState {
       return;
     }
     {
-      Win32ArrivedFrame arrived(*device.Get(), *context.Get(), std::move(texture), content.width,
-                                content.height, staging);
+      Win32ArrivedFrame arrived(std::move(texture), content.width, content.height, *kept);
       if (!on_frame(arrived)) halt();
     }
     surface.Reset();
@@ -213,6 +215,7 @@ std::expected<void, os::FailedCall> create_device(CaptureState& state) {
     return std::unexpected(failed_call("CreateDirect3D11DeviceFromDXGIDevice", result));
   if (const HRESULT result = runtime_device.As(&state.runtime_device); FAILED(result))
     return std::unexpected(failed_call("QueryInterface(IDirect3DDevice)", result));
+  state.kept.emplace(*state.device.Get(), *state.context.Get());
   return {};
 }
 
@@ -314,12 +317,14 @@ void run_capture_thread(os::CaptureTarget target, os::CaptureSessionSettings set
       }
     }
     state->halted = true;
-    std::lock_guard lock(state->frame_mutex);  // a frame being handled finishes first
   }
-  state->staging.Reset();
-  state->context.Reset();
-  state->runtime_device.Reset();
-  state->device.Reset();
+  {
+    std::lock_guard lock(state->frame_mutex);  // a frame being handled or read finishes first
+    state->kept.reset();
+    state->context.Reset();
+    state->runtime_device.Reset();
+    state->device.Reset();
+  }
   state->finished = true;
 }
 
@@ -355,6 +360,15 @@ class Win32CaptureSession final : public os::CaptureSession {
 
   bool halted() const override { return state_->halted; }
 
+  std::expected<void, os::FailedCall> read_kept(const os::KeptFrameReader& read) override {
+    std::lock_guard lock(state_->frame_mutex);
+    if (!state_->kept || state_->kept->kept() == nullptr)
+      return std::unexpected(os::FailedCall{"Map", {0, false, "No frame has arrived yet"}});
+    auto result = state_->kept->read(read);
+    if (!result) state_->halt();  // a lost device: the next request starts a new capture
+    return result;
+  }
+
  private:
   std::shared_ptr<CaptureState> state_;
   std::thread thread_;
@@ -389,6 +403,21 @@ std::expected<bool, OsError> Win32GraphicsCapture::is_capture_supported() {
       [](abi::IGraphicsCaptureSessionStatics& statics, boolean* supported) {
         return statics.IsSupported(supported);
       });
+}
+
+std::expected<void, os::FailedCall> Win32GraphicsCapture::request_borderless_access() {
+  const ScopedRuntime runtime;
+  ComPtr<abi::IGraphicsCaptureAccessStatics> access;
+  if (const HRESULT result = activation_factory(u"Windows.Graphics.Capture.GraphicsCaptureAccess", access);
+      FAILED(result))
+    return std::unexpected(failed_call("RoGetActivationFactory(GraphicsCaptureAccess)", result));
+  // The answer is not awaited: releasing the operation does not cancel it, and whatever the user
+  // answers only decides whether the system honours IsBorderRequired = false.
+  ComPtr<IInspectable> operation;
+  if (const HRESULT result = access->RequestAccessAsync(abi::kGraphicsCaptureAccessBorderless, &operation);
+      FAILED(result))
+    return std::unexpected(failed_call("RequestAccessAsync", result));
+  return {};
 }
 
 std::expected<std::unique_ptr<os::CaptureSession>, os::FailedCall> Win32GraphicsCapture::start(

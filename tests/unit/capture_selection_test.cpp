@@ -90,12 +90,13 @@ class CaptureSelection : public CaptureTest {
   }
   // The desktop frame of a capture whose GDI copy is labelled as GET /capture-screen's.
   std::expected<BgraFrame, std::string> desktop_capture() {
-    return copied(capture_desktop_frame(sources_, std::nullopt, "desktop_jpeg_native"));
+    return copied(capture_desktop_frame(sources_, "desktop_jpeg_native"));
   }
 
   DxgiCapture dxgi_{platform().duplication};
   WgcCapture wgc_{platform().graphics_capture, platform().clock};
-  CaptureSources sources_{platform(), dxgi_, wgc_};
+  KeptImages kept_;
+  CaptureSources sources_{platform(), dxgi_, wgc_, kept_};
   ScopedEnvironment force_{kForceWgc, std::nullopt};
   ScopedEnvironment backend_{kBackend, std::nullopt};
   ScopedEnvironment mask_{kMaskSelf, std::nullopt};
@@ -231,12 +232,13 @@ TEST_F(CaptureSelection, EachMonitorOfACompositeKeepsItsSessionUntilItIsGone) {
     ScopedEnvironment order(kBackend, backend);
     DxgiCapture dxgi(platform().duplication);
     WgcCapture wgc(platform().graphics_capture, platform().clock);
-    CaptureSources sources{platform(), dxgi, wgc};
+    KeptImages kept;
+    CaptureSources sources{platform(), dxgi, wgc, kept};
     graphics().starts.clear();
     duplication_state().opened.clear();
     duplication_state().acquire_timeouts_ms.clear();
-    ASSERT_TRUE(capture_desktop_frame(sources, std::nullopt, "desktop_jpeg_native"));
-    const auto second = copied(capture_desktop_frame(sources, std::nullopt, "desktop_jpeg_native"));
+    ASSERT_TRUE(capture_desktop_frame(sources, "desktop_jpeg_native"));
+    const auto second = copied(capture_desktop_frame(sources, "desktop_jpeg_native"));
     ASSERT_TRUE(second) << second.error();
     EXPECT_EQ(pixel_at(second->pixels, 96, 10, 10), kRed);
     if (std::string_view(backend) == "wgc") {
@@ -248,7 +250,7 @@ TEST_F(CaptureSelection, EachMonitorOfACompositeKeepsItsSessionUntilItIsGone) {
       EXPECT_EQ(duplication_state().live, (std::vector<os::MonitorHandle>{0x10001, 0x10002}));
     }
     desktop().windows.monitors.pop_back();
-    ASSERT_TRUE(capture_desktop_frame(sources, std::nullopt, "desktop_jpeg_native"));
+    ASSERT_TRUE(capture_desktop_frame(sources, "desktop_jpeg_native"));
     EXPECT_EQ(graphics().live_sessions, std::string_view(backend) == "wgc" ? 1u : 0u);
     EXPECT_EQ(duplication_state().live, std::vector<os::MonitorHandle>{0x10001});
     desktop().windows.monitors.push_back({.handle = 0x10002,

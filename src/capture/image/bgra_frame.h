@@ -29,6 +29,12 @@ struct FrameSize {
   friend bool operator==(const FrameSize&, const FrameSize&) = default;
 };
 
+// How a frame is fitted: to `max_width` (fit_frame), `subject` naming it in the fitting's errors.
+struct FrameFit {
+  std::optional<std::uint32_t> max_width;
+  std::string_view subject;
+};
+
 // The size a frame of width x height is fitted to: at most `max_width` wide (never enlarged, at
 // least 2), the height scaled with it, then both dimensions made even (1 and 3 become 2).
 FrameSize frame_target_size(std::uint32_t width, std::uint32_t height,

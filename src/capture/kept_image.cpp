@@ -53,7 +53,7 @@ ImageReply KeptImage::encode_anew(const SharedFrame& frame, const std::optional<
   }
   const auto view = bgra_image_view(fitted->width, fitted->height, fitted->pixels);
   if (!view) return std::unexpected(std::string(encoding.image_failure));
-  auto jpeg = jpeg_.encode(*view, encoding.max_width, encoding.quality, std::nullopt,
+  auto jpeg = jpeg_.encode(*view, encoding.max_width, encoding.quality, reported_changes(*frame, *fitted),
                            std::move(this_thread_buffers().jpeg));
   if (!jpeg) return std::unexpected(std::move(jpeg.error()));
   // No strip compressed anew: the JPEG is the last one byte for byte, and so is its text.
@@ -69,9 +69,19 @@ ImageReply KeptImage::encode_anew(const SharedFrame& frame, const std::optional<
     ++counts_.encoded_images;
   }
   const FrameSize size{fitted->width, fitted->height};
-  last_ = LastFrame{frame, settings, size};
+  std::optional<FramePlace> place;
+  if (frame->changes && fitted == frame) place = FramePlace{frame->changes->source, frame->changes->sequence};
+  last_ = LastFrame{frame, settings, size, place};
   return captured_image(std::move(*jpeg), std::move(base64), corner, size, *frame, std::move(target),
                         version_);
+}
+
+std::optional<std::span<const RowRange>> KeptImage::reported_changes(const BgraFrame& frame,
+                                                                     const BgraFrame& fitted) const {
+  if (&fitted != &frame || !frame.changes || !frame.changes->rows || !last_ || !last_->place ||
+      last_->place->source != frame.changes->source || last_->place->sequence + 1 != frame.changes->sequence)
+    return std::nullopt;
+  return std::span<const RowRange>(*frame.changes->rows);
 }
 
 }  // namespace sh

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "capture/captured_image.h"
@@ -39,6 +40,11 @@ class KeptImage {
   // the same live object holds the same pixels. A frame painted on or scaled is a new object,
   // so masking and fitting never pass for a repeat.
   //
+  // The rows the frame's source reports changed (FrameChanges) are a shortcut: only the strips
+  // they reach are hashed, and only when the last encode was of the source's frame just before
+  // this one and the frame reaches the encoder as it came (not fitted to another size). A change
+  // the report leaves out then stays out of the image until its strip is hashed again.
+  //
   // Fails with `encoding.image_failure` for pixels that make no image, or the fitting's or the
   // encoder's error, and then keeps nothing.
   ImageReply encode(const SharedFrame& frame, const std::optional<FrameFit>& fit, Point corner,
@@ -55,12 +61,24 @@ class KeptImage {
     std::uint8_t quality = 0;
     friend bool operator==(const Settings&, const Settings&) = default;
   };
-  // The frame of the last successful encode, how it was encoded, and the size it was fitted to.
+  // A frame's source and place among the source's frames.
+  struct FramePlace {
+    std::uint64_t source = 0;
+    std::uint64_t sequence = 0;
+  };
+  // The frame of the last successful encode, how it was encoded, the size it was fitted to and,
+  // when it came as its source delivered it, its place among the source's frames.
   struct LastFrame {
     std::weak_ptr<const BgraFrame> frame;
     Settings settings;
     FrameSize size;
+    std::optional<FramePlace> place;
   };
+
+  // The rows of `frame` that may differ from the last encoded frame, when its source says so and
+  // `fitted`, the image encoded, is `frame` itself.
+  std::optional<std::span<const RowRange>> reported_changes(const BgraFrame& frame,
+                                                            const BgraFrame& fitted) const;
 
   ImageReply repeat_last(const BgraFrame& frame, Point corner, TargetIdentity target);
   ImageReply encode_anew(const SharedFrame& frame, const std::optional<FrameFit>& fit, Point corner,

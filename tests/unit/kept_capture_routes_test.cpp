@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -50,14 +51,19 @@ class KeptCaptureRoutes : public CaptureTest {
     register_routes(router_, platform(), state_, StatusInfo{});
   }
 
-  // Every acquisition from now on brings `picture` as a new frame.
-  void show(const Picture& picture) {
+  // Every acquisition from now on brings `picture` as a new frame that reports `dirty_rows`
+  // changed (across the whole width), or reports nothing.
+  void show(const Picture& picture, const std::vector<RowRange>& dirty_rows = {}) {
     const auto right = static_cast<std::int32_t>(picture.width);
     const auto bottom = static_cast<std::int32_t>(picture.height);
     desktop().windows.monitors[0].monitor = {0, 0, right, bottom};
     desktop().windows.monitors[0].work = {0, 0, right, bottom};
     duplication_state().idle_outcome = {
         .width = picture.width, .height = picture.height, .pixels = picture.pixels};
+    for (const RowRange& rows : dirty_rows) {
+      duplication_state().idle_outcome.updates.dirty.push_back(
+          {0, static_cast<std::int32_t>(rows.first), right, static_cast<std::int32_t>(rows.end)});
+    }
   }
   void dxgi_times_out() { duplication_state().idle_outcome = {.kind = os::AcquireOutcome::timeout}; }
 
@@ -206,6 +212,58 @@ TEST_F(KeptCaptureRoutes, TheSameFrameTwiceReusesTheLastTextUnlessItsEncodingDif
     for (std::uint32_t x = 20; x < 60; ++x) painted.paint(x, y, 0);
   }
   EXPECT_TRUE(reply_jpeg(masked) == full_encode(painted, std::nullopt, 85));
+}
+
+// The rows a frame reports changed are the only ones hashed, when the target's last image was of
+// the duplication's frame just before: a change the report leaves out stays out until its strip
+// is hashed again, a reported strip that did not change is not compressed, and a target that
+// missed a frame hashes everything. 200 x 80: ten strips.
+TEST_F(KeptCaptureRoutes, ReportedRowsAreHashedAloneOnlyAfterTheFrameJustBefore) {
+  struct Step {
+    std::string_view change;
+    std::function<void(Picture&)> apply;
+    std::vector<RowRange> reported;
+    bool preview = false;  // captured for the preview, not for GET /capture-screen
+    // Whether the screen's image shows the whole change afterwards, or only the reported rows.
+    bool shows_every_change = true;
+  };
+  const Step steps[] = {
+      {"the first image, nothing reported", [](Picture&) {}, {}},
+      {"rows 30 to 33 reported, rows 60 and 61 changed as well",
+       [](Picture& p) {
+         p.paint_rows(30, 34, 9);
+         p.paint_rows(60, 62, 9);
+       },
+       {{28, 36}},
+       false,
+       false},
+      {"every row reported, none changed", [](Picture&) {}, {{0, 80}}},
+      {"rows 10 to 12 changed, captured for the preview",
+       [](Picture& p) { p.paint_rows(10, 13, 50); },
+       {{10, 13}},
+       true},
+      {"rows 50 to 52 changed: the screen missed a frame",
+       [](Picture& p) { p.paint_rows(50, 53, 90); },
+       {{50, 53}}},
+  };
+  picture_ = Picture(200, 80);
+  Picture shown = picture_;
+  for (const Step& step : steps) {
+    step.apply(picture_);
+    show(picture_, step.reported);
+    if (step.preview) {
+      EXPECT_TRUE(reply_jpeg(preview(1280, 60)) == full_encode(picture_, std::nullopt, 60)) << step.change;
+      continue;
+    }
+    if (step.shows_every_change) {
+      shown = picture_;
+    } else {
+      for (const RowRange& rows : step.reported)
+        std::copy_n(picture_.pixels.begin() + rows.first * 800, (rows.end - rows.first) * 800,
+                    shown.pixels.begin() + rows.first * 800);
+    }
+    EXPECT_TRUE(reply_jpeg(capture_screen()) == full_encode(shown, std::nullopt, 85)) << step.change;
+  }
 }
 
 // The preview refresher's round on a desktop that did not change stores nothing new: the

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <limits>
@@ -74,14 +73,6 @@ class CaptureSelection : public CaptureTest {
   }
   sim::SimGraphicsCaptureState& graphics() { return desktop().capture.graphics; }
   void dxgi_times_out() { duplication_state().idle_outcome = {.kind = os::AcquireOutcome::timeout}; }
-  void add_own_remote_desktop_window(Rect rect, std::u16string title = u"Helper - REMOTE desktop") {
-    desktop().windows.windows.insert(desktop().windows.windows.begin(),
-                                     sim::SimWindow{.handle = 0x300,
-                                                    .title = std::move(title),
-                                                    .rect = rect,
-                                                    .process_id = static_cast<std::uint32_t>(::getpid()),
-                                                    .color = kGreen});
-  }
   // The listed window with this handle, as a window request finds it.
   WindowEntry window_entry(os::WindowHandle handle) {
     const auto found = find_window(platform().windowing, handle_id(handle), std::nullopt);

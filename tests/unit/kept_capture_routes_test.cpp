@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,29 +17,6 @@
 
 namespace sh::testing {
 namespace {
-
-// A BGRA picture whose every block row differs from the others, drawn from `seed`.
-struct Picture {
-  std::vector<std::uint8_t> pixels;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-
-  Picture(std::uint32_t w, std::uint32_t h, std::uint32_t seed = 1)
-      : pixels(std::size_t{w} * h * 4), width(w), height(h) {
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      seed = seed * 1664525u + 1013904223u;
-      pixels[i] = i % 4 == 3 ? 0xFF : static_cast<std::uint8_t>(i / 4 % w + i / 4 / w * 3 + (seed >> 29));
-    }
-  }
-  void paint(std::uint32_t x, std::uint32_t y, std::uint8_t value) {
-    for (std::size_t c = 0; c < 3; ++c) pixels[(std::size_t{y} * width + x) * 4 + c] = value;
-  }
-  void paint_rows(std::uint32_t first, std::uint32_t end, std::uint8_t value) {
-    for (std::uint32_t y = first; y < end; ++y) {
-      for (std::uint32_t x = 0; x < width; ++x) paint(x, y, value);
-    }
-  }
-};
 
 // The capture routes over one monitor whose duplication shows a picture the test paints.
 class KeptCaptureRoutes : public CaptureTest {
@@ -125,7 +101,10 @@ TEST_F(KeptCaptureRoutes, AReplyIsTheFullEncodeOfTheDesktopWhateverChanged) {
       {"nothing", [](Picture&) {}, std::nullopt, true},
       {"one pixel in the first row", [](Picture& p) { p.paint(0, 0, 7); }},
       {"one pixel at the end of the last row", [](Picture& p) { p.paint(199, 75, 7); }},
-      {"a band across a strip boundary", [](Picture& p) { p.paint_rows(6, 10, 200); }},
+      {"a band across a strip boundary",
+       [](Picture& p) {
+         p.paint_rows({6, 10}, 200);
+       }},
       {"the whole frame", [](Picture& p) { p = Picture(200, 76, 2); }},
       {"the size", [](Picture& p) { p = Picture(216, 80, 2); }},
       {"nothing at the new size", [](Picture&) {}, std::nullopt, true},
@@ -199,12 +178,7 @@ TEST_F(KeptCaptureRoutes, TheSameFrameTwiceReusesTheLastTextUnlessItsEncodingDif
   }
   EXPECT_EQ(duplication_state().maps, maps);
 
-  desktop().windows.windows.insert(desktop().windows.windows.begin(),
-                                   sim::SimWindow{.handle = 0x300,
-                                                  .title = u"Helper - Remote Desktop",
-                                                  .rect = {20, 20, 60, 40},
-                                                  .process_id = static_cast<std::uint32_t>(::getpid()),
-                                                  .color = kGreen});
+  add_own_remote_desktop_window({20, 20, 60, 40});
   const nlohmann::json masked = capture_screen();
   EXPECT_EQ(screen_counts().repeated_frames, 1u) << "a painted frame is another frame";
   Picture painted = picture_;
@@ -231,19 +205,23 @@ TEST_F(KeptCaptureRoutes, ReportedRowsAreHashedAloneOnlyAfterTheFrameJustBefore)
       {"the first image, nothing reported", [](Picture&) {}, {}},
       {"rows 30 to 33 reported, rows 60 and 61 changed as well",
        [](Picture& p) {
-         p.paint_rows(30, 34, 9);
-         p.paint_rows(60, 62, 9);
+         p.paint_rows({30, 34}, 9);
+         p.paint_rows({60, 62}, 9);
        },
        {{28, 36}},
        false,
        false},
       {"every row reported, none changed", [](Picture&) {}, {{0, 80}}},
       {"rows 10 to 12 changed, captured for the preview",
-       [](Picture& p) { p.paint_rows(10, 13, 50); },
+       [](Picture& p) {
+         p.paint_rows({10, 13}, 50);
+       },
        {{10, 13}},
        true},
       {"rows 50 to 52 changed: the screen missed a frame",
-       [](Picture& p) { p.paint_rows(50, 53, 90); },
+       [](Picture& p) {
+         p.paint_rows({50, 53}, 90);
+       },
        {{50, 53}}},
   };
   picture_ = Picture(200, 80);

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 
 #include <jpeglib.h>
 
@@ -25,6 +26,7 @@
 #include "capture/image/jpeg_encoder.h"
 #include "capture/image/rgb_image.h"
 #include "capture/image/triangle_resize.h"
+#include "capture/kept_image.h"
 #include "common/base64.h"
 #include "common/compact_json.h"
 #include "desktop_image.h"
@@ -53,18 +55,25 @@ long minor_faults() {
   return usage.ru_minflt;
 }
 
-// What a capture endpoint does after the capture: encode the frame as a captured image, make its
-// reply, and hand the reply's buffers back once it is sent, as the connection does, so that the
-// thread's buffers are reused from one capture to the next.
+// What a capture endpoint does after the capture when every strip changed: encode the frame as a
+// captured image through a kept image (two different pictures in turn), make its reply, and hand
+// the reply's buffers back once it is sent, as the connection does, so that the thread's buffers
+// are reused from one capture to the next.
 void frame_to_reply_body(benchmark::State& state) {
   const auto width = static_cast<std::uint32_t>(state.range(0));
   const auto height = static_cast<std::uint32_t>(state.range(1));
-  const BgraFrame frame{desktop(width, height), width, height, "monitor_dxgi"};
+  std::vector<std::uint8_t> inverted = desktop(width, height);
+  for (std::uint8_t& byte : inverted) byte = static_cast<std::uint8_t>(~byte);
+  const SharedFrame frames[] = {
+      std::make_shared<const BgraFrame>(BgraFrame{desktop(width, height), width, height, "monitor_dxgi"}),
+      std::make_shared<const BgraFrame>(BgraFrame{std::move(inverted), width, height, "monitor_dxgi"})};
+  KeptImage kept;
+  std::size_t captures = 0;
   std::size_t jpeg_bytes = 0;
   std::size_t body_bytes = 0;
   auto capture = [&] {
-    auto image = encode_captured_image(frame, {0, 0}, MonitorTarget{"1", std::nullopt},
-                                       {std::nullopt, 85, "Failed to construct native monitor image"});
+    auto image = kept.encode(frames[captures++ % 2], std::nullopt, {0, 0}, MonitorTarget{"1", std::nullopt},
+                             {std::nullopt, 85, "Failed to construct native monitor image"});
     jpeg_bytes = image->jpeg.bytes.size();
     HttpReply reply = http_reply(std::move(image));
     body_bytes = reply.body.size();
@@ -128,13 +137,16 @@ void libjpeg_encode_alone(benchmark::State& state) {
 // The program's own path, for starting desktop servers.
 constexpr const char* kProgramPath = "/proc/self/exe";
 
-// One desktop server per size, started when first needed and ended when the program exits.
-const DesktopServerProcess& desktop_server(std::uint32_t width, std::uint32_t height) {
-  static std::map<std::pair<std::uint32_t, std::uint32_t>, DesktopServerProcess> servers;
-  auto found = servers.find({width, height});
+// One desktop server per size and motion, started when first needed and ended when the program
+// exits.
+const DesktopServerProcess& desktop_server(std::uint32_t width, std::uint32_t height, DesktopMotion motion) {
+  static std::map<std::tuple<std::uint32_t, std::uint32_t, DesktopMotion>, DesktopServerProcess> servers;
+  auto found = servers.find({width, height, motion});
   if (found == servers.end())
-    found =
-        servers.try_emplace({width, height}, DesktopServerProcess::start(kProgramPath, width, height)).first;
+    found = servers
+                .try_emplace({width, height, motion},
+                             DesktopServerProcess::start(kProgramPath, width, height, motion))
+                .first;
   return found->second;
 }
 
@@ -150,12 +162,13 @@ void check_capture_reply(LoopbackClient& client, std::uint32_t width) {
 }
 
 // GET /capture-screen from the request to the last byte of the reply, on one persistent
-// connection to a server process whose desktop shows the picture the encoders are given.
+// connection to a server process whose desktop shows the picture the encoders are given. The
+// third argument is the DesktopMotion: still, repainted, the moving band, or every pixel changing.
 void capture_route(benchmark::State& state) {
   const auto width = static_cast<std::uint32_t>(state.range(0));
   const auto height = static_cast<std::uint32_t>(state.range(1));
   try {
-    LoopbackClient client(desktop_server(width, height).port());
+    LoopbackClient client(desktop_server(width, height, static_cast<DesktopMotion>(state.range(2))).port());
     check_capture_reply(client, width);
     for (auto _ : state) {
       if (client.get("/capture-screen") != 200) throw std::runtime_error("GET /capture-screen failed");
@@ -166,11 +179,12 @@ void capture_route(benchmark::State& state) {
   }
 }
 
-// One preview as the preview refresher and a stream make it, in this process, on a desktop that
-// changes at every capture: a forced capture of the cache at its defaults (1280 wide, quality
-// 60: the capture, the scaling, the JPEG, its base64, the fingerprint, writing the stream
-// message once, storing and broadcasting). The third argument is the DesktopMotion:
-// duplication, or GDI with the triangle filter.
+// One preview as the preview refresher and a stream make it, in this process: a forced capture
+// of the cache at its defaults (1280 wide, quality 60: the capture, the scaling, the JPEG, its
+// base64, the fingerprint, writing the stream message once, storing and broadcasting, as far as
+// anything changed). The third argument is the DesktopMotion: the moving band by duplication or
+// by GDI with the triangle filter, every pixel changing (a whole preview's work), or a still
+// desktop (the refresher's round while nothing changes).
 void preview_capture(benchmark::State& state) {
   const auto width = static_cast<std::uint32_t>(state.range(0));
   const auto height = static_cast<std::uint32_t>(state.range(1));
@@ -261,13 +275,19 @@ BENCHMARK(libjpeg_encode_alone)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(capture_route)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
+    ->Args({1920, 1080, static_cast<std::int64_t>(DesktopMotion::still)})
+    ->Args({3840, 2160, static_cast<std::int64_t>(DesktopMotion::still)})
+    ->Args({1920, 1080, static_cast<std::int64_t>(DesktopMotion::repainted)})
+    ->Args({3840, 2160, static_cast<std::int64_t>(DesktopMotion::repainted)})
+    ->Args({3840, 2160, static_cast<std::int64_t>(DesktopMotion::moving)})
+    ->Args({3840, 2160, static_cast<std::int64_t>(DesktopMotion::changing)})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(preview_capture)
     ->Args({3840, 2160, static_cast<std::int64_t>(DesktopMotion::moving)})
     ->Args({3840, 2160, static_cast<std::int64_t>(DesktopMotion::moving_gdi)})
+    ->Args({3840, 2160, static_cast<std::int64_t>(DesktopMotion::changing)})
+    ->Args({3840, 2160, static_cast<std::int64_t>(DesktopMotion::still)})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(triangle_downscale)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -285,14 +305,14 @@ int write_image(const char* path, const char* width_text, const char* height_tex
   return file.good() ? 0 : 1;
 }
 
-// `--memory WIDTH HEIGHT CAPTURES` starts a desktop server and prints, as one JSON object, its
-// resident memory when idle, the peak of its first capture above that, and its resident memory
-// after the first capture and over the following ones (sampled every 10).
+// `--memory WIDTH HEIGHT CAPTURES` starts a desktop server whose every pixel changes at every
+// capture and prints, as one JSON object, its resident memory when idle, the peak of its first capture above
+// that, and its resident memory after the first capture and over the following ones (sampled every 10).
 int memory_run(const char* width_text, const char* height_text, const char* captures_text) {
   const auto width = static_cast<std::uint32_t>(std::stoul(width_text));
   const auto height = static_cast<std::uint32_t>(std::stoul(height_text));
   const auto captures = static_cast<std::uint32_t>(std::stoul(captures_text));
-  const auto server = DesktopServerProcess::start(kProgramPath, width, height);
+  const auto server = DesktopServerProcess::start(kProgramPath, width, height, DesktopMotion::changing);
   LoopbackClient client(server.port());
   if (client.get("/healthz") != 200) throw std::runtime_error("GET /healthz failed");
   std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -22,8 +22,11 @@ TARGETS = {
     "base64_member_vs_memcpy": ("<=", 3.0),
     "faults_per_capture": ("<=", 0.0),
     "pipeline_speedup_vs_pillow": (">=", 1.3),
-    "capture_route_vs_encode_1080p": ("<=", 0.9),
-    "capture_route_vs_encode_2160p": ("<=", 0.8),
+    "capture_route_vs_encode_1080p": ("<=", 0.15),
+    "capture_route_vs_encode_2160p": ("<=", 0.10),
+    "capture_band_vs_encode_2160p": ("<=", 0.30),
+    "capture_changing_vs_encode_2160p": ("<=", 0.85),
+    "preview_still_vs_changing_2160p": ("<=", 0.1),
     "preview_vs_pillow": ("<=", 0.3),
 }
 # Figures from single runs (not ratios of rounds) with targets.
@@ -46,10 +49,16 @@ ROWS = [
     ("reply_write_4mb_ms", "reply with a 4 MB base64 member written"),
     ("memcpy_4mb_ms", "memcpy of the 4 MB member"),
     ("faults_per_capture", "minor page faults per steady-state 1080p capture"),
-    ("route_1080p_ms", "GET /capture-screen, 1920 x 1080, request to last byte"),
-    ("route_2160p_ms", "GET /capture-screen, 3840 x 2160, request to last byte"),
-    ("preview_2160p_ms", "one live preview of 3840 x 2160 -> stream message, 1280 q60"),
+    ("route_1080p_ms", "GET /capture-screen, 1920 x 1080 still, request to last byte"),
+    ("route_2160p_ms", "GET /capture-screen, 3840 x 2160 still, request to last byte"),
+    ("route_repainted_1080p_ms", "the same, 1920 x 1080 repainted (a new frame, same pixels)"),
+    ("route_repainted_2160p_ms", "the same, 3840 x 2160 repainted (a new frame, same pixels)"),
+    ("route_band_2160p_ms", "the same, 3840 x 2160, the moving band"),
+    ("route_changing_2160p_ms", "the same, 3840 x 2160, every pixel changing"),
+    ("preview_2160p_ms", "one live preview of 3840 x 2160 -> stream message, 1280 q60, band"),
     ("preview_gdi_2160p_ms", "the same by GDI and the triangle filter (Pillow: one way)"),
+    ("preview_changing_2160p_ms", "the same by duplication, every pixel changing"),
+    ("preview_still_2160p_ms", "the same by duplication, still (a refresher round)"),
     ("kept_whole_1080p_ms", "kept encoding, 1920 x 1080, every strip changed"),
     ("kept_still_1080p_ms", "kept encoding, 1920 x 1080, nothing changed"),
     ("kept_band_1080p_ms", "kept encoding, 1920 x 1080, the moving band"),
@@ -82,10 +91,16 @@ BENCHMARKS = {
     "base64_4mb/real_time": "base64_4mb_ms",
     "reply_write_4mb/real_time": "reply_write_4mb_ms",
     "memcpy_4mb/real_time": "memcpy_4mb_ms",
-    "capture_route/1920/1080/real_time": "route_1080p_ms",
-    "capture_route/3840/2160/real_time": "route_2160p_ms",
+    "capture_route/1920/1080/0/real_time": "route_1080p_ms",
+    "capture_route/3840/2160/0/real_time": "route_2160p_ms",
+    "capture_route/1920/1080/3/real_time": "route_repainted_1080p_ms",
+    "capture_route/3840/2160/3/real_time": "route_repainted_2160p_ms",
+    "capture_route/3840/2160/1/real_time": "route_band_2160p_ms",
+    "capture_route/3840/2160/4/real_time": "route_changing_2160p_ms",
     "preview_capture/3840/2160/1/real_time": "preview_2160p_ms",
     "preview_capture/3840/2160/2/real_time": "preview_gdi_2160p_ms",
+    "preview_capture/3840/2160/4/real_time": "preview_changing_2160p_ms",
+    "preview_capture/3840/2160/0/real_time": "preview_still_2160p_ms",
     "kept_encoding/1920/1080/0/process_time/real_time": "kept_whole_1080p_ms",
     "kept_encoding/1920/1080/1/process_time/real_time": "kept_still_1080p_ms",
     "kept_encoding/1920/1080/2/process_time/real_time": "kept_band_1080p_ms",
@@ -139,6 +154,13 @@ RATIOS = {
     "pipeline_speedup_vs_pillow": lambda ours, pillow: pillow["reply_body_1080p_ms"] / ours["reply_body_1080p_ms"],
     "capture_route_vs_encode_1080p": lambda ours, pillow: ours["route_1080p_ms"] / ours["encode_alone_1080p_ms"],
     "capture_route_vs_encode_2160p": lambda ours, pillow: ours["route_2160p_ms"] / ours["encode_alone_2160p_ms"],
+    "capture_band_vs_encode_2160p": lambda ours, pillow: ours["route_band_2160p_ms"] / ours["encode_alone_2160p_ms"],
+    "capture_changing_vs_encode_2160p":
+        lambda ours, pillow: ours["route_changing_2160p_ms"] / ours["encode_alone_2160p_ms"],
+    # The preview refresher's round on a still desktop beside a forced preview of a desktop whose
+    # every pixel changed.
+    "preview_still_vs_changing_2160p":
+        lambda ours, pillow: ours["preview_still_2160p_ms"] / ours["preview_changing_2160p_ms"],
     # Our per-preview time is the time the server spends on one preview of a desktop that
     # changed, timed in process (capture_bench's preview_capture): the capture by duplication,
     # the scaling to 1280 wide, the JPEG, its base64, the fingerprint, storing and broadcasting,
@@ -151,6 +173,11 @@ RATIOS = {
 # through GDI, scaled with the triangle filter as Pillow's resize is, beside Pillow's.
 EXTRA_RATIOS = {
     "reply_vs_our_encode": lambda ours, pillow: ours["reply_body_1080p_ms"] / ours["our_encode_1080p_ms"],
+    # GET /capture-screen when every capture brings a new frame of the same pixels (read and hashed).
+    "capture_repainted_vs_encode_1080p":
+        lambda ours, pillow: ours["route_repainted_1080p_ms"] / ours["encode_alone_1080p_ms"],
+    "capture_repainted_vs_encode_2160p":
+        lambda ours, pillow: ours["route_repainted_2160p_ms"] / ours["encode_alone_2160p_ms"],
     "preview_gdi_vs_pillow": lambda ours, pillow: ours["preview_gdi_2160p_ms"] / pillow["preview_2160p_ms"],
     # The kept encoding beside a single-thread libjpeg-turbo encode of the same picture and beside
     # our parallel encode_jpeg, time and size (a restart marker after every block row).

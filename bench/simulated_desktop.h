@@ -12,7 +12,9 @@ namespace sh::bench {
 
 // What the benchmark desktop shows and how the helper reaches it.
 enum class DesktopMotion {
-  // The picture, unchanged, captured by desktop duplication.
+  // The picture, unchanged, captured by desktop duplication: after its first frame the duplication
+  // has nothing new and times out, as it does on a desktop where nothing changes (the simulated
+  // time-out does not wait).
   still,
   // The picture with a band that moves at every acquisition of a duplicated frame, so every
   // capture differs from the one before.
@@ -20,9 +22,16 @@ enum class DesktopMotion {
   // The same moving picture, but the monitors cannot be listed, so a desktop capture copies the
   // virtual screen by GDI (a band move at every BitBlt) and scales it with the triangle filter.
   moving_gdi,
+  // The picture, unchanged, but every acquisition brings it as a new frame, so every capture
+  // reads and hashes it.
+  repainted,
+  // Every acquisition brings a frame whose every pixel differs from the frame before: the
+  // picture and its negative in turn.
+  changing,
 };
 
-// "still", "moving" or "moving_gdi"; none for any other text.
+// The motion's name ("still", "moving", "moving_gdi", "repainted", "changing"); none for any other
+// text.
 std::optional<DesktopMotion> desktop_motion(std::string_view name);
 std::string_view desktop_motion_name(DesktopMotion motion);
 

@@ -101,12 +101,12 @@ std::expected<SharedFrame, std::string> capture_monitor_frame(CaptureSources& so
       sources, monitor,
       {.wgc_wait_ends_capture = true,
        .mask = mask_every_frame ? OwnWindowMask::every_frame : OwnWindowMask::gdi_copy,
-       .fit = FallbackRules::Fit{std::nullopt, "monitor frame"}});
+       .fit = FrameFit{std::nullopt, "monitor frame"}});
 }
 
 std::expected<SharedFrame, std::string> capture_window_frame(CaptureSources& sources,
                                                              const WindowEntry& window) {
-  return capture_with_fallback(sources, window, {.fit = FallbackRules::Fit{std::nullopt, "window frame"}});
+  return capture_with_fallback(sources, window, {.fit = FrameFit{std::nullopt, "window frame"}});
 }
 
 }  // namespace sh

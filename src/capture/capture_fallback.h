@@ -22,13 +22,8 @@ struct FallbackRules {
   // instead of falling through, so that the next request gets the session's frame.
   bool wgc_wait_ends_capture = false;
   OwnWindowMask mask = OwnWindowMask::none;
-  // The frame brought to fit_frame's size for `max_width`, `subject` naming it in the fitting's
-  // errors; without one the frame stays as it came.
-  struct Fit {
-    std::optional<std::uint32_t> max_width;
-    std::string_view subject;
-  };
-  std::optional<Fit> fit;
+  // The frame brought to fit_frame's size; without one the frame stays as it came.
+  std::optional<FrameFit> fit;
 };
 
 // The one fall-back of every monitor, window and composition capture, for a target its caller

@@ -11,11 +11,10 @@
 namespace sh {
 
 std::expected<DesktopFrame, std::string> capture_desktop_frame(CaptureSources& sources,
-                                                               std::optional<std::uint32_t> max_width,
                                                                std::string_view gdi_label) {
   os::Platform& platform = sources.platform;
   if (const auto monitors = enumerate_monitors(platform.displays)) {
-    if (auto composed = compose_desktop_frame(sources, *monitors, max_width)) return composed;
+    if (auto composed = compose_desktop_frame(sources, *monitors)) return composed;
   }
   auto copy = capture_virtual_screen_gdi(platform.displays, platform.screen_copy, std::string(gdi_label));
   if (!copy) return std::unexpected(std::move(copy.error()));

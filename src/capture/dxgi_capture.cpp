@@ -1,5 +1,6 @@
 #include "capture/dxgi_capture.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -40,11 +41,35 @@ std::expected<SharedFrame, std::string> cached_or_no_frame(const DxgiMonitorSess
   return std::unexpected(no_frame_yet_text(CaptureTechnique::monitor_dxgi));
 }
 
+// The rows of `frame`, made from `mapped`, that the held frame reports changed.
+std::optional<std::vector<RowRange>> reported_rows(os::OutputDuplication& duplication,
+                                                   const os::MappedFrame& mapped, const BgraFrame& frame) {
+  if (duplication.rotation() != os::OutputRotation::identity || frame.width != mapped.width ||
+      frame.height != mapped.height)
+    return std::nullopt;
+  const auto updates = duplication.frame_updates();
+  if (!updates || (updates->dirty.empty() && updates->moved.empty())) return std::nullopt;
+  std::vector<RowRange> rows;
+  const auto add = [&](std::int64_t top, std::int64_t bottom) {
+    const auto first = static_cast<std::uint32_t>(std::clamp<std::int64_t>(top, 0, frame.height));
+    const auto end = static_cast<std::uint32_t>(std::clamp<std::int64_t>(bottom, 0, frame.height));
+    if (first < end) rows.push_back({first, end});
+  };
+  for (const Rect& rect : updates->dirty) add(rect.top, rect.bottom);
+  for (const os::MovedRect& move : updates->moved) {
+    add(move.destination.top, move.destination.bottom);
+    add(move.source.y, move.source.y + move.destination.height());
+  }
+  return rows;
+}
+
 // Maps the acquired image and makes it the session's frame; `map_failure` begins the text of a
 // failed mapping. The cached frame is dropped before the new one is written, so that its buffer,
-// when no request holds the frame any more, takes the new image.
+// when no request holds the frame any more, takes the new image. The frame is counted first, so
+// that one that could not be taken leaves a gap before the next.
 std::expected<SharedFrame, std::string> take_frame(DxgiMonitorSession& session,
                                                    std::string_view map_failure) {
+  const std::uint64_t sequence = ++session.frames;
   const auto mapped = session.duplication->map_frame();
   if (!mapped) return std::unexpected(std::string(map_failure) + failed_call_text(mapped.error()));
   session.cached_frame.reset();
@@ -55,21 +80,33 @@ std::expected<SharedFrame, std::string> take_frame(DxgiMonitorSession& session,
                          std::string(technique_label(CaptureTechnique::monitor_dxgi)), std::nullopt,
                          "DXGI monitor frame");
   if (!frame) return std::unexpected(std::move(frame.error()));
+  frame->changes =
+      FrameChanges{session.duplication_id, sequence, reported_rows(*session.duplication, *mapped, *frame)};
   session.cached_frame = session.recycler.share(std::move(*frame));
   return session.cached_frame;
+}
+
+// Makes `duplication`, just opened, the session's, with a number no other duplication of the
+// process had, so that its frames never pass for another's.
+void hold_duplication(DxgiMonitorSession& session, std::unique_ptr<os::OutputDuplication> duplication,
+                      std::atomic<std::uint64_t>& opened) {
+  session.duplication = std::move(duplication);
+  session.duplication_id = ++opened;
+  session.frames = 0;
 }
 
 // Releases the lost duplication and its cached frame before opening the next one, then acquires
 // once; the frame cached before the loss is never returned after it. When reopening fails the
 // session holds no duplication, so the next capture opens one.
 std::expected<SharedFrame, std::string> recover_lost_duplication(os::Duplication& duplication,
+                                                                 std::atomic<std::uint64_t>& opened,
                                                                  DxgiMonitorSession& session,
                                                                  const MonitorEntry& monitor) {
   session.duplication.reset();
   session.cached_frame.reset();
   auto reopened = open_dxgi_duplication(duplication, monitor);
   if (!reopened) return std::unexpected(std::move(reopened.error()));
-  session.duplication = std::move(*reopened);
+  hold_duplication(session, std::move(*reopened), opened);
   const os::AcquireResult acquired = session.duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
   switch (acquired.outcome) {
     case os::AcquireOutcome::frame:
@@ -86,12 +123,13 @@ std::expected<SharedFrame, std::string> recover_lost_duplication(os::Duplication
 }
 
 std::expected<SharedFrame, std::string> capture_from(os::Duplication& duplication,
+                                                     std::atomic<std::uint64_t>& opened,
                                                      DxgiMonitorSession& session,
                                                      const MonitorEntry& monitor) {
   if (!session.duplication) {
-    auto opened = open_dxgi_duplication(duplication, monitor);
-    if (!opened) return std::unexpected(std::move(opened.error()));
-    session.duplication = std::move(*opened);
+    auto made = open_dxgi_duplication(duplication, monitor);
+    if (!made) return std::unexpected(std::move(made.error()));
+    hold_duplication(session, std::move(*made), opened);
   }
   const os::AcquireResult acquired = session.duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
   switch (acquired.outcome) {
@@ -102,7 +140,7 @@ std::expected<SharedFrame, std::string> capture_from(os::Duplication& duplicatio
       return cached_or_no_frame(session);
     case os::AcquireOutcome::access_lost:
     case os::AcquireOutcome::device_lost:  // a driver update or reset: only a new duplication serves
-      return recover_lost_duplication(duplication, session, monitor);
+      return recover_lost_duplication(duplication, opened, session, monitor);
     case os::AcquireOutcome::error:
       break;
   }
@@ -123,8 +161,9 @@ std::expected<std::unique_ptr<os::OutputDuplication>, std::string> open_dxgi_dup
 
 std::expected<SharedFrame, std::string> DxgiCapture::capture_monitor_dxgi(const MonitorEntry& monitor) {
   if (monitor.handle == 0) return std::unexpected(unresolved_monitor_text(monitor));
-  return sessions_.with_session(
-      monitor, [&](DxgiMonitorSession& session) { return capture_from(duplication_, session, monitor); });
+  return sessions_.with_session(monitor, [&](DxgiMonitorSession& session) {
+    return capture_from(duplication_, duplications_opened_, session, monitor);
+  });
 }
 
 }  // namespace sh

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -20,7 +21,9 @@ inline constexpr std::uint32_t dxgi_acquire_timeout_ms = 16;
 // The duplication of one monitor and its last frame; the default value holds neither.
 struct DxgiMonitorSession {
   std::unique_ptr<os::OutputDuplication> duplication;  // none until opened, and after a loss
-  SharedFrame cached_frame;                            // the last frame produced, returned again on a timeout
+  std::uint64_t duplication_id = 0;                    // the duplication's number in the process
+  std::uint64_t frames = 0;  // frames of the duplication that brought an image, taken or not
+  SharedFrame cached_frame;  // the last frame produced, returned again on a timeout
   FrameRecycler recycler;
 };
 
@@ -34,7 +37,11 @@ class DxgiCapture {
  public:
   explicit DxgiCapture(os::Duplication& duplication) : duplication_(duplication) {}
 
-  // A frame labelled "monitor_dxgi", fitted to even dimensions, shared with the session's cache.
+  // A frame labelled "monitor_dxgi", fitted to even dimensions, shared with the session's cache,
+  // numbered among its duplication's frames (FrameChanges) with the rows the duplication reports
+  // changed since its frame before: those of every dirty rectangle and of both ends of every
+  // move, none when it reports nothing or the frame is not the mapped image row for row (turned,
+  // or scaled to even dimensions).
   // When no new image arrives in time, or the frame brings no new image (only the pointer moved,
   // or a fresh duplication has nothing to show yet), the session's last frame again. A lost
   // duplication is released, then reopened once within the call. A new frame is written into the
@@ -46,6 +53,7 @@ class DxgiCapture {
 
  private:
   os::Duplication& duplication_;
+  std::atomic<std::uint64_t> duplications_opened_ = 0;
   MonitorSessions<DxgiMonitorSession> sessions_;
 };
 

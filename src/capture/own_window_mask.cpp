@@ -82,6 +82,7 @@ SharedFrame mask_own_windows(os::Windowing& windowing, os::Process& process, Poi
   const auto areas = own_window_areas(windowing, process, area);
   if (areas.empty()) return frame;
   auto painted = std::make_shared<BgraFrame>(*frame);
+  painted->changes.reset();  // what the source reported changed does not cover the painting
   paint_areas(areas, painted->pixels, painted->width);
   return painted;
 }

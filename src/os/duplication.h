@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <vector>
 
 #include "os/types.h"
 
@@ -39,6 +40,20 @@ struct MappedFrame {
   std::uint32_t height = 0;
 };
 
+// A rectangle of the desktop image that moved (DXGI_OUTDUPL_MOVE_RECT): `destination` shows what
+// the rectangle of the same size at `source` showed in the frame before.
+struct MovedRect {
+  Point source;
+  Rect destination;
+};
+
+// What an acquired frame reports changed since the frame acquired before it, in the mapped
+// image's coordinates: its moves (GetFrameMoveRects) and dirty rectangles (GetFrameDirtyRects).
+struct FrameUpdates {
+  std::vector<MovedRect> moved;
+  std::vector<Rect> dirty;
+};
+
 // One open desktop duplication of one monitor. Used by one thread at a time.
 class OutputDuplication {
  public:
@@ -49,6 +64,9 @@ class OutputDuplication {
   // Copies the acquired frame into the duplication's staging texture (kept while size and format
   // stay) and maps it for reading.
   virtual std::expected<MappedFrame, FailedCall> map_frame() = 0;
+  // The moves and dirty rectangles of the acquired frame, read while it is held; both empty when
+  // the frame reports none.
+  virtual std::expected<FrameUpdates, FailedCall> frame_updates() = 0;
   // The rotation the duplication's description reported when it was opened.
   virtual OutputRotation rotation() const = 0;
 };

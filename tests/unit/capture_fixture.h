@@ -1,12 +1,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "capture/desktop_frame.h"
 #include "capture/image/bgra_frame.h"
@@ -50,6 +52,16 @@ class CaptureTest : public ::testing::Test {
   sim::SimGdiState& gdi() { return desktop().capture.gdi; }
   sim::SimDuplicationState& duplication_state() { return desktop().capture.duplication; }
   os::Platform& platform() { return sim_->platform(); }
+
+  // A window of this process whose title makes it one of the helper's own, on top of the others.
+  void add_own_remote_desktop_window(Rect rect, std::u16string title = u"Helper - REMOTE desktop") {
+    desktop().windows.windows.insert(desktop().windows.windows.begin(),
+                                     sim::SimWindow{.handle = 0x300,
+                                                    .title = std::move(title),
+                                                    .rect = rect,
+                                                    .process_id = static_cast<std::uint32_t>(::getpid()),
+                                                    .color = kGreen});
+  }
 
   MonitorEntry monitor_entry(std::size_t index) {
     const sim::SimMonitor& monitor = desktop().windows.monitors.at(index);

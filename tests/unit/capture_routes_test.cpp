@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -196,12 +195,7 @@ TEST_F(CaptureRoutes, AMonitorCopiedByGdiListsEveryFailedTechniqueInTheOrderTrie
 // helper's own window, wider than tall, must be black where it lies and nowhere else.
 TEST_F(CaptureRoutes, TheGdiDesktopCopyPaintsTheHelpersOwnRemoteDesktopWindowBlack) {
   desktop().windows.enumerate_monitors_fails = true;
-  desktop().windows.windows.insert(desktop().windows.windows.begin(),
-                                   sim::SimWindow{.handle = 0x300,
-                                                  .title = u"Helper - Remote Desktop",
-                                                  .rect = {36, 8, 60, 24},
-                                                  .process_id = static_cast<std::uint32_t>(::getpid()),
-                                                  .color = kGreen});
+  add_own_remote_desktop_window({36, 8, 60, 24}, u"Helper - Remote Desktop");
   const nlohmann::json reply = get("/capture-screen");
   ASSERT_EQ(reply.value("captureMethod", ""), "desktop_jpeg_native") << reply;
   const DecodedJpeg image = decode_jpeg_base64(reply["base64"].get<std::string>());

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <limits>
@@ -74,14 +73,6 @@ class CaptureSelection : public CaptureTest {
   }
   sim::SimGraphicsCaptureState& graphics() { return desktop().capture.graphics; }
   void dxgi_times_out() { duplication_state().idle_outcome = {.kind = os::AcquireOutcome::timeout}; }
-  void add_own_remote_desktop_window(Rect rect, std::u16string title = u"Helper - REMOTE desktop") {
-    desktop().windows.windows.insert(desktop().windows.windows.begin(),
-                                     sim::SimWindow{.handle = 0x300,
-                                                    .title = std::move(title),
-                                                    .rect = rect,
-                                                    .process_id = static_cast<std::uint32_t>(::getpid()),
-                                                    .color = kGreen});
-  }
   // The listed window with this handle, as a window request finds it.
   WindowEntry window_entry(os::WindowHandle handle) {
     const auto found = find_window(platform().windowing, handle_id(handle), std::nullopt);
@@ -90,12 +81,13 @@ class CaptureSelection : public CaptureTest {
   }
   // The desktop frame of a capture whose GDI copy is labelled as GET /capture-screen's.
   std::expected<BgraFrame, std::string> desktop_capture() {
-    return copied(capture_desktop_frame(sources_, std::nullopt, "desktop_jpeg_native"));
+    return copied(capture_desktop_frame(sources_, "desktop_jpeg_native"));
   }
 
   DxgiCapture dxgi_{platform().duplication};
   WgcCapture wgc_{platform().graphics_capture, platform().clock};
-  CaptureSources sources_{platform(), dxgi_, wgc_};
+  KeptImages kept_;
+  CaptureSources sources_{platform(), dxgi_, wgc_, kept_};
   ScopedEnvironment force_{kForceWgc, std::nullopt};
   ScopedEnvironment backend_{kBackend, std::nullopt};
   ScopedEnvironment mask_{kMaskSelf, std::nullopt};
@@ -231,12 +223,13 @@ TEST_F(CaptureSelection, EachMonitorOfACompositeKeepsItsSessionUntilItIsGone) {
     ScopedEnvironment order(kBackend, backend);
     DxgiCapture dxgi(platform().duplication);
     WgcCapture wgc(platform().graphics_capture, platform().clock);
-    CaptureSources sources{platform(), dxgi, wgc};
+    KeptImages kept;
+    CaptureSources sources{platform(), dxgi, wgc, kept};
     graphics().starts.clear();
     duplication_state().opened.clear();
     duplication_state().acquire_timeouts_ms.clear();
-    ASSERT_TRUE(capture_desktop_frame(sources, std::nullopt, "desktop_jpeg_native"));
-    const auto second = copied(capture_desktop_frame(sources, std::nullopt, "desktop_jpeg_native"));
+    ASSERT_TRUE(capture_desktop_frame(sources, "desktop_jpeg_native"));
+    const auto second = copied(capture_desktop_frame(sources, "desktop_jpeg_native"));
     ASSERT_TRUE(second) << second.error();
     EXPECT_EQ(pixel_at(second->pixels, 96, 10, 10), kRed);
     if (std::string_view(backend) == "wgc") {
@@ -248,7 +241,7 @@ TEST_F(CaptureSelection, EachMonitorOfACompositeKeepsItsSessionUntilItIsGone) {
       EXPECT_EQ(duplication_state().live, (std::vector<os::MonitorHandle>{0x10001, 0x10002}));
     }
     desktop().windows.monitors.pop_back();
-    ASSERT_TRUE(capture_desktop_frame(sources, std::nullopt, "desktop_jpeg_native"));
+    ASSERT_TRUE(capture_desktop_frame(sources, "desktop_jpeg_native"));
     EXPECT_EQ(graphics().live_sessions, std::string_view(backend) == "wgc" ? 1u : 0u);
     EXPECT_EQ(duplication_state().live, std::vector<os::MonitorHandle>{0x10001});
     desktop().windows.monitors.push_back({.handle = 0x10002,

@@ -454,3 +454,65 @@ TEST_F(DxgiSession, ThreadsTakeTurnsOnTheSession) {
 
 }  // namespace
 }  // namespace sh::testing
+
+namespace sh::testing {
+namespace {
+
+Outcome reporting(Outcome frame, os::FrameUpdates updates) {
+  frame.updates = std::move(updates);
+  return frame;
+}
+
+// Each frame that brings an image is numbered within its duplication, and carries the rows that
+// its moves (both ends) and dirty rectangles reach, within the frame; none when it reports
+// nothing or is not the mapped image row for row. A failed mapping still takes a number, and a
+// reopened duplication is another source.
+TEST_F(DxgiSession, FramesAreNumberedWithTheRowsTheDuplicationReports) {
+  const os::FrameUpdates move_and_dirty{{{{0, 30}, {0, 2, 8, 6}}}, {{1, 40, 3, 99}, {0, -5, 8, 1}}};
+  const std::vector<RowRange> reported{{40, 48}, {0, 1}, {2, 6}, {30, 34}};
+  struct Step {
+    std::string_view name;
+    std::vector<Outcome> outcomes;  // the acquisitions of the step's captures
+    bool failed_capture_first = false;
+    std::uint64_t source;
+    std::uint64_t sequence;
+    std::optional<std::vector<RowRange>> rows;
+  };
+  const Step steps[] = {
+      {"nothing reported", {solid_frame(8, 48, kRed)}, false, 1, 1, std::nullopt},
+      {"a move and dirty rectangles, clipped",
+       {reporting(solid_frame(8, 48, kBlue), move_and_dirty)},
+       false,
+       1,
+       2,
+       reported},
+      {"a time-out: the same frame", {timeout()}, false, 1, 2, reported},
+      {"a failed mapping, then an odd height scaled to even",
+       {unmappable_frame(), reporting(solid_frame(8, 47, kRed), move_and_dirty)},
+       true,
+       1,
+       4,
+       std::nullopt},
+      {"after a lost access",
+       {access_lost(), reporting(solid_frame(8, 48, kRed), move_and_dirty)},
+       false,
+       2,
+       1,
+       reported},
+  };
+  for (const Step& step : steps) {
+    script(step.outcomes);
+    if (step.failed_capture_first) {
+      EXPECT_FALSE(dxgi_.capture_monitor_dxgi(monitor_entry(0))) << step.name;
+    }
+    const auto frame = dxgi_.capture_monitor_dxgi(monitor_entry(0));
+    ASSERT_TRUE(frame) << step.name << ": " << frame.error();
+    ASSERT_TRUE((*frame)->changes) << step.name;
+    EXPECT_EQ((*frame)->changes->source, step.source) << step.name;
+    EXPECT_EQ((*frame)->changes->sequence, step.sequence) << step.name;
+    EXPECT_EQ((*frame)->changes->rows, step.rows) << step.name;
+  }
+}
+
+}  // namespace
+}  // namespace sh::testing

@@ -12,29 +12,7 @@
 namespace sh {
 namespace {
 
-// A BGRX picture whose every strip differs from the others, drawn from `seed`.
-struct Picture {
-  std::vector<std::uint8_t> pixels;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-
-  Picture(std::uint32_t w, std::uint32_t h, std::uint32_t seed = 1)
-      : pixels(std::size_t{w} * h * 4), width(w), height(h) {
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      seed = seed * 1664525u + 1013904223u;
-      pixels[i] = static_cast<std::uint8_t>(i / 4 % w + i / 4 / w * 3 + (seed >> 29));
-    }
-  }
-  ImageView view() const { return {pixels.data(), width, height, PixelLayout::bgrx}; }
-  void paint(std::uint32_t x, std::uint32_t y, std::uint8_t value) {
-    for (std::size_t c = 0; c < 3; ++c) pixels[(std::size_t{y} * width + x) * 4 + c] = value;
-  }
-  void paint_rows(RowRange rows, std::uint8_t value) {
-    for (std::uint32_t y = rows.first; y < rows.end; ++y) {
-      for (std::uint32_t x = 0; x < width; ++x) paint(x, y, value);
-    }
-  }
-};
+using testing::Picture;
 
 // One libjpeg compression of `image` with a restart marker after every block row.
 std::vector<std::uint8_t> full_encode(const std::vector<std::uint8_t>& bgrx, std::uint32_t width,

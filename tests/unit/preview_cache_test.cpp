@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "common/geometry.h"
@@ -30,7 +32,7 @@ class PreviewCacheTest : public ::testing::Test {
     widths_.push_back(max_width);
     qualities_.push_back(quality);
     if (fail_) return std::unexpected(std::string("Capture failed"));
-    return CapturedImage{.base64 = image_, .area = area_, .technique = "monitor_dxgi"};
+    return CapturedImage{.base64 = image_, .area = area_, .technique = "monitor_dxgi", .version = version_};
   }
   PreviewAnswer poll(std::optional<std::int64_t> interval_ms = std::nullopt) {
     cache_.update_preview_settings(std::nullopt, std::nullopt, interval_ms);
@@ -50,6 +52,7 @@ class PreviewCacheTest : public ::testing::Test {
   sim::SimClock clock_{desktop_, sim::SimClock::Mode::virtual_time};
   std::string image_ = "AAAA";
   Region area_{0, 0, 1280, 720};
+  std::uint64_t version_ = 0;
   bool fail_ = false;
   int captures_ = 0;
   std::vector<std::int32_t> widths_, qualities_;
@@ -57,6 +60,35 @@ class PreviewCacheTest : public ::testing::Test {
   std::vector<os::MonotonicTime> capture_starts_;
   PreviewCache cache_{clock_, [this](std::int32_t w, std::int32_t q) { return capture(w, q); }};
 };
+
+// An image of the version and area fingerprinted last is the same JPEG at the same place: its
+// text is not fingerprinted again (a text that differed would show). Another area or version is
+// fingerprinted.
+TEST_F(PreviewCacheTest, AnImageOfTheLastVersionAndAreaKeepsItsFingerprint) {
+  struct Step {
+    std::string_view change;
+    std::uint64_t version;
+    Region area;
+    std::string text;
+    std::uint64_t sequence;
+  };
+  const Step steps[] = {
+      {"the first image", 7, {0, 0, 1280, 720}, "AAAA", 1},
+      {"the same version, its text not read", 7, {0, 0, 1280, 720}, "BBBB", 1},
+      {"the same version at another place", 7, {10, 0, 1280, 720}, "BBBB", 2},
+      {"another version", 8, {10, 0, 1280, 720}, "CCCC", 3},
+      {"no version", 0, {10, 0, 1280, 720}, "DDDD", 4},
+      {"no version, the same text", 0, {10, 0, 1280, 720}, "DDDD", 4},
+  };
+  for (const Step& step : steps) {
+    version_ = step.version;
+    area_ = step.area;
+    image_ = step.text;
+    const auto stored = cache_.forced_stored_preview();
+    ASSERT_TRUE(stored) << step.change;
+    EXPECT_EQ((*stored)->sequence, step.sequence) << step.change;
+  }
+}
 
 TEST_F(PreviewCacheTest, StoresChangedImagesAndRepeatsTheStoredObjectOtherwise) {
   EXPECT_EQ(identity(poll()), std::make_tuple(1u, kStartMs, false));

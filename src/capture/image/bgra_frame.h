@@ -9,7 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/image/row_range.h"
+
 namespace sh {
+
+// Where a frame stands among the frames of the source that delivered it (a desktop
+// duplication), and what the source says changed since its frame before.
+struct FrameChanges {
+  std::uint64_t source = 0;    // unique in the process
+  std::uint64_t sequence = 0;  // the frame's place among the source's frames
+  // The rows that may differ from the source's frame before; none when the source did not say.
+  std::optional<std::vector<RowRange>> rows;
+};
 
 // One captured image: 32-bit pixels in memory order B, G, R, A, rows top-down without padding.
 // Built once and then only read, so a session cache and a request may share it.
@@ -18,6 +29,8 @@ struct BgraFrame {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::string label;  // the technique that produced the frame, reported as captureMethod
+  // For a source's frame as it delivered it; none for a frame made from one (painted, scaled).
+  std::optional<FrameChanges> changes;
 };
 
 // A frame that a capture session's cache and the requests it answers hold at once.
@@ -27,6 +40,12 @@ struct FrameSize {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   friend bool operator==(const FrameSize&, const FrameSize&) = default;
+};
+
+// How a frame is fitted: to `max_width` (fit_frame), `subject` naming it in the fitting's errors.
+struct FrameFit {
+  std::optional<std::uint32_t> max_width;
+  std::string_view subject;
 };
 
 // The size a frame of width x height is fitted to: at most `max_width` wide (never enlarged, at

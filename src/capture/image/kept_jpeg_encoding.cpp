@@ -41,6 +41,13 @@ std::expected<EncodedJpeg, std::string> KeptJpegEncoding::encode(
   return jpeg;
 }
 
+std::optional<EncodedJpeg> KeptJpegEncoding::last_jpeg(std::vector<std::uint8_t> reused_output) const {
+  if (!settings_) return std::nullopt;
+  EncodedJpeg jpeg{std::move(reused_output), settings_->encoded_width, settings_->encoded_height};
+  join_jpeg_strips(compressed_.header, compressed_.strips, jpeg.bytes);
+  return jpeg;
+}
+
 void KeptJpegEncoding::list_strips_to_hash(const ImageView& image, const ImageView& encoded,
                                            const JpegStrips& strips,
                                            std::optional<std::span<const RowRange>> changed_rows) {

@@ -60,6 +60,10 @@ class KeptJpegEncoding {
       std::optional<std::span<const RowRange>> changed_rows = std::nullopt,
       std::vector<std::uint8_t> reused_output = {});
 
+  // The JPEG of the last encode again, written into `reused_output`, without reading an image:
+  // none before the first encode and after a failed one.
+  std::optional<EncodedJpeg> last_jpeg(std::vector<std::uint8_t> reused_output = {}) const;
+
   const KeptEncodingUse& last_use() const { return last_use_; }
 
  private:

@@ -8,7 +8,7 @@ namespace sh {
 HelperState::HelperState(os::Platform& platform)
     : dxgi(platform.duplication),
       wgc(platform.graphics_capture, platform.clock),
-      capture{platform, dxgi, wgc},
+      capture{platform, dxgi, wgc, kept},
       preview(platform.clock,
               [this](std::int32_t max_width, std::int32_t quality) {
                 return capture_preview_desktop(capture, max_width, quality);

@@ -2,6 +2,7 @@
 
 #include "capture/capture_sources.h"
 #include "capture/dxgi_capture.h"
+#include "capture/kept_images.h"
 #include "capture/wgc_capture.h"
 #include "input/clipboard_paste.h"
 #include "os/platform.h"
@@ -25,7 +26,10 @@ class HelperState {
   DxgiCapture dxgi;
   // The Windows Graphics Capture sessions (one window, one monitor) with their frame slots.
   WgcCapture wgc;
-  // What the capture workers reach: the platform and the two session owners above.
+  // The kept image of each capture target, so that a capture costs what changed.
+  KeptImages kept;
+  // What the capture workers reach: the platform, the two session owners and the kept images
+  // above.
   CaptureSources capture;
   // The live preview: the cached preview, its settings and the channel of new previews.
   PreviewCache preview;

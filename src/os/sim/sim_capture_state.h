@@ -80,6 +80,7 @@ struct SimAcquireOutcome {
   std::optional<os::FailedCall> map_error;
   os::FailedCall error;                // when kind is device_lost or error
   std::int64_t last_present_time = 1;  // frame: 0 when the desktop image was not updated
+  os::FrameUpdates updates;            // frame: what it reports changed, true or not
 };
 
 // Desktop duplication: scripted outcomes, what the duplications were asked, and failure knobs.

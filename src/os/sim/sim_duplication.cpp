@@ -88,6 +88,11 @@ class SimOutputDuplication final : public os::OutputDuplication {
     return os::MappedFrame{mapped_.data(), row_pitch_, width_, height_};
   }
 
+  std::expected<os::FrameUpdates, os::FailedCall> frame_updates() override {
+    if (!frame_held_) return std::unexpected(kNoFrameHeld);
+    return updates_;
+  }
+
   os::OutputRotation rotation() const override { return rotation_; }
 
  private:
@@ -145,6 +150,7 @@ class SimOutputDuplication final : public os::OutputDuplication {
       std::memset(target + row_bytes, 0xEE, frame.row_padding);
     }
     map_error_ = frame.map_error;
+    updates_ = frame.updates;
     frame_held_ = true;
     return {os::AcquireOutcome::frame, {width_, height_, frame.last_present_time}, {}};
   }
@@ -160,6 +166,7 @@ class SimOutputDuplication final : public os::OutputDuplication {
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;
   std::optional<os::FailedCall> map_error_;
+  os::FrameUpdates updates_;
 };
 
 }  // namespace

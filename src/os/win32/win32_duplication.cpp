@@ -6,9 +6,11 @@
 #include <dxgi1_6.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "os/win32/win32_adapter_output.h"
 #include "os/win32/win32_dpi_awareness.h"
@@ -51,6 +53,29 @@ bool device_lost(HRESULT result) {
          result == DXGI_ERROR_DEVICE_HUNG || result == DXGI_ERROR_DRIVER_INTERNAL_ERROR;
 }
 
+// Reads one kind of the held frame's metadata into `buffer` with `read` (GetFrameMoveRects or
+// GetFrameDirtyRects), growing it while the system answers DXGI_ERROR_MORE_DATA with a larger size
+// required; the number of items read.
+template <class Item, class Read>
+std::expected<std::size_t, os::FailedCall> read_metadata(const char* call, std::vector<Item>& buffer,
+                                                         Read&& read) {
+  while (true) {
+    const auto size = static_cast<UINT>(buffer.size() * sizeof(Item));
+    UINT required = 0;
+    const HRESULT result = read(size, buffer.data(), &required);
+    if (result == DXGI_ERROR_MORE_DATA && required > size) {
+      buffer.resize(required / sizeof(Item) + 1);
+      continue;
+    }
+    if (FAILED(result)) return std::unexpected(failed_call(call, static_cast<std::uint32_t>(result)));
+    return std::min<std::size_t>(required / sizeof(Item), buffer.size());
+  }
+}
+
+Rect rect_of(const RECT& rect) {
+  return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
 class Win32OutputDuplication final : public os::OutputDuplication {
  public:
   explicit Win32OutputDuplication(DuplicationObjects objects)
@@ -81,6 +106,7 @@ class Win32OutputDuplication final : public os::OutputDuplication {
       return {os::AcquireOutcome::device_lost, {}, failed_call("AcquireNextFrame", acquired)};
     if (FAILED(acquired)) return {os::AcquireOutcome::error, {}, failed_call("AcquireNextFrame", acquired)};
     frame_held_ = true;
+    metadata_bytes_ = info.TotalMetadataBufferSize;
     const HRESULT texture = resource.As(&frame_texture_);
     if (FAILED(texture))
       return {os::AcquireOutcome::error, {}, failed_call("QueryInterface(ID3D11Texture2D)", texture)};
@@ -102,6 +128,33 @@ class Win32OutputDuplication final : public os::OutputDuplication {
     return mapped;
   }
 
+  // The moves first, as a copy of the desktop applies them before the dirty rectangles. A frame
+  // whose metadata size is 0 carries neither.
+  std::expected<os::FrameUpdates, os::FailedCall> frame_updates() override {
+    if (!frame_held_) return std::unexpected(failed_call("GetFrameMoveRects", DXGI_ERROR_INVALID_CALL));
+    os::FrameUpdates updates;
+    if (metadata_bytes_ == 0) return updates;
+    if (moves_.size() * sizeof(DXGI_OUTDUPL_MOVE_RECT) < metadata_bytes_)
+      moves_.resize(metadata_bytes_ / sizeof(DXGI_OUTDUPL_MOVE_RECT) + 1);
+    if (dirty_.size() * sizeof(RECT) < metadata_bytes_) dirty_.resize(metadata_bytes_ / sizeof(RECT) + 1);
+    IDXGIOutputDuplication& duplication = *objects_.duplication.Get();
+    const auto moved =
+        read_metadata("GetFrameMoveRects", moves_, [&](UINT size, auto* buffer, UINT* required) {
+          return duplication.GetFrameMoveRects(size, buffer, required);
+        });
+    if (!moved) return std::unexpected(moved.error());
+    const auto dirty =
+        read_metadata("GetFrameDirtyRects", dirty_, [&](UINT size, auto* buffer, UINT* required) {
+          return duplication.GetFrameDirtyRects(size, buffer, required);
+        });
+    if (!dirty) return std::unexpected(dirty.error());
+    for (std::size_t i = 0; i < *moved; ++i)
+      updates.moved.push_back(
+          {{moves_[i].SourcePoint.x, moves_[i].SourcePoint.y}, rect_of(moves_[i].DestinationRect)});
+    for (std::size_t i = 0; i < *dirty; ++i) updates.dirty.push_back(rect_of(dirty_[i]));
+    return updates;
+  }
+
   os::OutputRotation rotation() const override { return rotation_; }
 
  private:
@@ -115,6 +168,10 @@ class Win32OutputDuplication final : public os::OutputDuplication {
   ComPtr<ID3D11Texture2D> staging_;        // its CPU copy, kept while the size and format stay
   bool frame_held_ = false;
   bool mapped_ = false;
+  UINT metadata_bytes_ = 0;  // the held frame's TotalMetadataBufferSize
+  // The buffers the held frame's moves and dirty rectangles are read into, kept for the next.
+  std::vector<DXGI_OUTDUPL_MOVE_RECT> moves_;
+  std::vector<RECT> dirty_;
 };
 
 // The device on the adapter that drives the output: with an adapter given, the driver type must be

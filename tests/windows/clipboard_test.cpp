@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -209,6 +210,12 @@ std::u16string window_text(HWND window) {
   return std::u16string(reinterpret_cast<const char16_t*>(buffer));
 }
 
+// The platform and a paste procedure on it, which ends with its restore thread.
+struct PasteOnPlatform {
+  std::unique_ptr<os::PlatformInstance> instance;
+  ClipboardPaste paste{instance->platform().clipboard, instance->platform().clock};
+};
+
 // The target reads the clipboard long after the paste chord: it pastes the staged text, not the
 // user's, and the user's text comes back once it has.
 TEST(ClipboardPasteTest, ABusyTargetPastesThePastedTextAndTheClipboardIsRestoredAfterwards) {
@@ -217,11 +224,11 @@ TEST(ClipboardPasteTest, ABusyTargetPastesThePastedTextAndTheClipboardIsRestored
   ASSERT_NE(edit.window(), nullptr);
   auto instance = os::make_platform();
   ASSERT_TRUE(instance) << instance.error();
-  os::Platform& platform = (*instance)->platform();
-  ClipboardPaste paste(platform.clipboard, platform.clock);
+  const EndedWithinLimit<PasteOnPlatform> rig(std::make_unique<PasteOnPlatform>(std::move(*instance)));
+  os::Platform& platform = rig->instance->platform();
 
   const auto layout = foreground_keyboard_layout(platform.windowing, platform.input);
-  const auto pasted = paste.paste(platform.input, layout, "pasted \xC3\xA9\xF0\x9F\x98\x80");
+  const auto pasted = rig->paste.paste(platform.input, layout, "pasted \xC3\xA9\xF0\x9F\x98\x80");
   ASSERT_TRUE(pasted) << pasted.error();
   const DWORD staged = GetClipboardSequenceNumber();
   // Busy for longer than the old fixed 30 ms before a restore: nothing may change meanwhile.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "common/unix_time.h"
@@ -57,6 +59,29 @@ TEST(Win32ClockTest, WaitEndsAtItsDeadlineOrWhenStopped) {
   EXPECT_FALSE(clock.wait_until(started + std::chrono::minutes(10), stop.get_token()));
   EXPECT_LT(clock.monotonic_time() - started, std::chrono::seconds(30));
   stopper.join();
+}
+
+// A stop requested on another thread ends the wait every time, also when the waiting thread
+// wakes while that thread is still finishing the stop callback: the wait then has to wait for
+// the callback's end, and a lost wake-up there hung the waiting thread for good. The waits run
+// on a thread of their own, left behind when they hang, so that a hang fails the test.
+TEST(Win32ClockTest, EveryWaitEndsWhenAnotherThreadRequestsTheStop) {
+  constexpr int kWaits = 2000;
+  const auto clock = std::make_shared<Win32Clock>();
+  std::packaged_task<int()> waits([clock] {
+    int ended = 0;
+    for (int i = 0; i < kWaits; ++i) {
+      std::stop_source stop;
+      std::thread stopper([stop]() mutable { stop.request_stop(); });
+      if (!clock->wait_until(clock->monotonic_time() + std::chrono::minutes(10), stop.get_token())) ++ended;
+      stopper.join();
+    }
+    return ended;
+  });
+  auto ended = waits.get_future();
+  std::thread(std::move(waits)).detach();
+  ASSERT_EQ(ended.wait_for(std::chrono::seconds(120)), std::future_status::ready) << "a wait never ended";
+  EXPECT_EQ(ended.get(), kWaits);
 }
 
 }  // namespace

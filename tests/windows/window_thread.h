@@ -1,12 +1,15 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <thread>
+#include <utility>
 
 namespace sh::win32 {
 
@@ -63,5 +66,32 @@ bool within_seconds(int seconds, Condition condition) {
   }
   return condition();
 }
+
+// Owns an object whose end joins threads that may never finish: the object ends on a thread of
+// its own, and is left behind with a test failure when that takes longer than `kEndLimit`, so
+// that a hang fails the test instead of hanging the program.
+template <class T>
+class EndedWithinLimit {
+ public:
+  static constexpr std::chrono::seconds kEndLimit{10};
+
+  explicit EndedWithinLimit(std::unique_ptr<T> object) : object_(std::move(object)) {}
+  ~EndedWithinLimit() {
+    std::packaged_task<void()> end([object = std::move(object_)]() mutable { object.reset(); });
+    auto ended = end.get_future();
+    std::thread(std::move(end)).detach();
+    if (ended.wait_for(kEndLimit) != std::future_status::ready) {
+      ADD_FAILURE() << "did not end within " << kEndLimit.count() << " s; left behind";
+    }
+  }
+  EndedWithinLimit(const EndedWithinLimit&) = delete;
+  EndedWithinLimit& operator=(const EndedWithinLimit&) = delete;
+
+  T& operator*() const { return *object_; }
+  T* operator->() const { return object_.get(); }
+
+ private:
+  std::unique_ptr<T> object_;
+};
 
 }  // namespace sh::win32

@@ -20,8 +20,6 @@
 #include <thread>
 #include <tuple>
 
-#include <jpeglib.h>
-
 #include "capture/captured_image.h"
 #include "capture/image/jpeg_encoder.h"
 #include "capture/image/rgb_image.h"
@@ -36,6 +34,7 @@
 #include "loopback_client.h"
 #include "preview_stream_run.h"
 #include "simulated_desktop.h"
+#include "support/reference_jpeg.h"
 
 namespace sh::bench {
 namespace {
@@ -110,25 +109,7 @@ void libjpeg_encode_alone(benchmark::State& state) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   for (auto _ : state) {
-    jpeg_compress_struct codec{};
-    jpeg_error_mgr errors{};
-    codec.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&codec);
-    jpeg_mem_dest(&codec, &buffer, &size);
-    codec.image_width = width;
-    codec.image_height = height;
-    codec.input_components = 4;
-    codec.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&codec);
-    jpeg_set_quality(&codec, 85, TRUE);
-    for (int c = 0; c < 3; ++c) codec.comp_info[c].h_samp_factor = codec.comp_info[c].v_samp_factor = 1;
-    jpeg_start_compress(&codec, TRUE);
-    while (codec.next_scanline < height) {
-      JSAMPROW row = const_cast<JSAMPROW>(frame.data() + std::size_t{codec.next_scanline} * width * 4);
-      jpeg_write_scanlines(&codec, &row, 1);
-    }
-    jpeg_finish_compress(&codec);
-    jpeg_destroy_compress(&codec);
+    testing::compress_bgrx_with_libjpeg(frame.data(), width, height, 85, 0, buffer, size);
     benchmark::DoNotOptimize(buffer);
   }
   std::free(buffer);

@@ -8,6 +8,7 @@
 #include "capture/capture_technique.h"
 #include "capture/gdi_capture.h"
 #include "capture/own_window_mask.h"
+#include "common/setting_text.h"
 #include "desktop/window_text.h"
 
 namespace sh {
@@ -95,8 +96,8 @@ std::expected<SharedFrame, std::string> capture_with_fallback(CaptureSources& so
 
 std::expected<SharedFrame, std::string> capture_monitor_frame(CaptureSources& sources,
                                                               const MonitorEntry& monitor) {
-  const bool mask_every_frame =
-      env_flag_enabled(sources.platform.process, u"MIROVALE_REMOTE_VIDEO_MASK_SELF_WINDOWS");
+  const bool mask_every_frame = setting_enabled(
+      sources.platform.process.environment_variable(u"MIROVALE_REMOTE_VIDEO_MASK_SELF_WINDOWS"));
   return capture_with_fallback(
       sources, monitor,
       {.wgc_wait_ends_capture = true,

@@ -21,10 +21,6 @@ std::string_view technique_label(CaptureTechnique technique);
 inline constexpr std::string_view kNoFrameYetPhrase = "did not yield a frame yet";
 std::string no_frame_yet_text(CaptureTechnique technique);
 
-// Whether the environment variable, trimmed and with ASCII letters lower-cased, is "1", "true",
-// "yes" or "on". Unset or not valid Unicode is off. Read anew at every call.
-bool env_flag_enabled(os::Process& process, std::u16string_view name);
-
 // The order in which a monitor capture tries the techniques, from the environment as it is now:
 // only WGC when MIROVALE_REMOTE_CAPTURE_FORCE_WGC is enabled; DXGI, then WGC, when
 // MIROVALE_REMOTE_CAPTURE_MONITOR_BACKEND names desktop duplication ("dxgi", "dda",

@@ -27,11 +27,10 @@ std::expected<SharedFrame, std::string> wait_for_wgc_frame(WgcFrameSlots& slots,
 }
 
 std::expected<std::pair<std::shared_ptr<WgcFrameSlots>, std::unique_ptr<os::CaptureSession>>, std::string>
-WgcCapture::start_session(os::CaptureTarget target, std::string label,
-                          std::optional<std::uint32_t> max_width) {
+WgcCapture::start_session(os::CaptureTarget target, std::string label) {
   const bool supported = wgc_capture_supported(capture_);
   if (!supported) return std::unexpected("Windows Graphics Capture is not supported");
-  auto slots = std::make_shared<WgcFrameSlots>(std::move(label), max_width);
+  auto slots = std::make_shared<WgcFrameSlots>(std::move(label));
   auto on_frame = [slots](os::ArrivedFrame& frame) { return on_wgc_frame(frame, *slots); };
   const os::CaptureSessionSettings settings = wgc_session_settings(capture_, target.kind, supported);
   // The system honours IsBorderRequired = false only once the user allowed borderless capture:
@@ -50,7 +49,7 @@ std::expected<SharedFrame, std::string> WgcCapture::capture_window_wgc(
       window_session_->capture->halted()) {
     window_session_.reset();  // stops and joins the running capture before the next starts
     auto started = start_session({os::CaptureTarget::Kind::window, window.handle},
-                                 std::string(technique_label(CaptureTechnique::window_wgc)), max_width);
+                                 std::string(technique_label(CaptureTechnique::window_wgc)));
     if (!started)
       return std::unexpected("Failed to initialize WGC window capture for " + id + ": " + started.error());
     window_session_ = WgcWindowSession{.window_id = id,
@@ -68,9 +67,8 @@ std::expected<SharedFrame, std::string> WgcCapture::capture_monitor_wgc(const Mo
       monitor, [&](WgcMonitorSession& session) -> std::expected<SharedFrame, std::string> {
         if (!session.capture || session.capture->halted()) {
           session = {};  // a halted capture is stopped before its monitor is captured anew
-          auto started =
-              start_session({os::CaptureTarget::Kind::monitor, monitor.handle},
-                            std::string(technique_label(CaptureTechnique::monitor_wgc)), std::nullopt);
+          auto started = start_session({os::CaptureTarget::Kind::monitor, monitor.handle},
+                                       std::string(technique_label(CaptureTechnique::monitor_wgc)));
           if (!started)
             return std::unexpected("Failed to initialize WGC monitor capture for " + monitor.id + ": " +
                                    started.error());

@@ -81,7 +81,7 @@ class WgcCapture {
  private:
   // A new session's slots and running capture, or the start failure's description.
   std::expected<std::pair<std::shared_ptr<WgcFrameSlots>, std::unique_ptr<os::CaptureSession>>, std::string>
-  start_session(os::CaptureTarget target, std::string label, std::optional<std::uint32_t> max_width);
+  start_session(os::CaptureTarget target, std::string label);
 
   os::GraphicsCapture& capture_;
   os::Clock& clock_;

@@ -18,11 +18,9 @@ namespace sh {
 // never modified.
 class WgcFrameSlots {
  public:
-  WgcFrameSlots(std::string label, std::optional<std::uint32_t> max_width)
-      : label_(std::move(label)), max_width_(max_width) {}
+  explicit WgcFrameSlots(std::string label) : label_(std::move(label)) {}
 
   const std::string& label() const { return label_; }
-  std::optional<std::uint32_t> max_width() const { return max_width_; }
 
   // A frame was kept on the device (the frame pool's thread).
   void note_arrival() { arrived_.store(true, std::memory_order_release); }
@@ -35,7 +33,6 @@ class WgcFrameSlots {
 
  private:
   const std::string label_;  // "window_wgc" or "monitor_wgc"
-  const std::optional<std::uint32_t> max_width_;
   std::atomic<bool> arrived_{false};
   mutable std::mutex cached_mutex_;
   std::shared_ptr<const BgraFrame> cached_;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "capture/capture_technique.h"
 #include "capture/failed_call_text.h"
 #include "common/error_text.h"
+#include "common/setting_text.h"
 
 namespace sh {
 namespace {
@@ -107,7 +107,7 @@ std::expected<HelperIdentity, std::string> read_helper_identity(os::Platform& pl
 
 std::expected<void, std::string> admit_peer(os::Platform& platform, const HelperIdentity& helper,
                                             const TcpConnectionEnds& ends) {
-  if (env_flag_enabled(platform.process, kAllowOtherUsersVariable)) return {};
+  if (setting_enabled(platform.process.environment_variable(kAllowOtherUsersVariable))) return {};
   const std::uint64_t accepted_at = platform.clock.precise_system_time();
   const auto owner = connection_owner(platform.identity, ends);
   if (!owner) return refuse(owner.error());

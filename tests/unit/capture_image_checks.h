@@ -13,6 +13,7 @@
 
 #include "capture/image/image_view.h"
 #include "capture/image/row_range.h"
+#include "support/reference_jpeg.h"
 #include "support/scoped_environment.h"
 
 namespace sh::testing {
@@ -97,28 +98,9 @@ inline DecodedJpeg decode_jpeg(const std::vector<std::uint8_t>& jpeg) {
 inline std::vector<std::uint8_t> compress_with_restarts(const std::vector<std::uint8_t>& bgrx,
                                                         std::uint32_t width, std::uint32_t height,
                                                         int quality, unsigned restart_interval) {
-  jpeg_compress_struct codec{};
-  jpeg_error_mgr errors{};
-  codec.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&codec);
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  jpeg_mem_dest(&codec, &buffer, &size);
-  codec.image_width = width;
-  codec.image_height = height;
-  codec.input_components = 4;
-  codec.in_color_space = JCS_EXT_BGRX;
-  jpeg_set_defaults(&codec);
-  jpeg_set_quality(&codec, quality, TRUE);
-  for (int c = 0; c < 3; ++c) codec.comp_info[c].h_samp_factor = codec.comp_info[c].v_samp_factor = 1;
-  codec.restart_interval = restart_interval;
-  jpeg_start_compress(&codec, TRUE);
-  while (codec.next_scanline < height) {
-    JSAMPROW row = const_cast<JSAMPROW>(bgrx.data() + std::size_t{codec.next_scanline} * width * 4);
-    jpeg_write_scanlines(&codec, &row, 1);
-  }
-  jpeg_finish_compress(&codec);
-  jpeg_destroy_compress(&codec);
+  compress_bgrx_with_libjpeg(bgrx.data(), width, height, quality, restart_interval, buffer, size);
   std::vector<std::uint8_t> jpeg(buffer, buffer + size);
   std::free(buffer);
   return jpeg;

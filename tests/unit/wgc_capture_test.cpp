@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WgcFrameSlotsTest, AnArrivalIsTakenOnceAndTheCacheKeepsTheNewestFrame) {
-  WgcFrameSlots slots("monitor_wgc", std::nullopt);
+  WgcFrameSlots slots("monitor_wgc");
   EXPECT_FALSE(slots.take_arrival());
   slots.note_arrival();
   slots.note_arrival();

@@ -78,7 +78,7 @@ class CaptureTexture : public ::testing::Test {
   // this content size.
   std::expected<BgraFrame, std::string> arrived(ComPtr<ID3D11Texture2D> frame_texture,
                                                 std::int32_t content_width, std::int32_t content_height) {
-    WgcFrameSlots slots("window_wgc", std::nullopt);
+    WgcFrameSlots slots("window_wgc");
     {
       Win32ArrivedFrame frame(std::move(frame_texture), content_width, content_height, *kept_);
       if (auto handled = on_wgc_frame(frame, slots); !handled) return std::unexpected(handled.error());

@@ -10,7 +10,11 @@ set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
 file(GLOB windows_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/*.cpp)
-add_executable(windows_tests ${windows_test_sources})
+# The portable tests of the JPEG bytes a reply carries, built with the Windows toolchain and its
+# libjpeg-turbo too: the kept encoding, the strips and base64 byte for byte.
+set(portable_exactness_tests unit/kept_jpeg_encoding_test.cpp unit/jpeg_strips_test.cpp unit/base64_test.cpp)
+list(TRANSFORM portable_exactness_tests PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+add_executable(windows_tests ${windows_test_sources} ${portable_exactness_tests})
 target_include_directories(windows_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(windows_tests PRIVATE helper_test_headers helper_platform helper_core gmock gtest gtest_main version)
 set_target_properties(windows_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

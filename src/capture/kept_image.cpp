@@ -1,5 +1,6 @@
 #include "capture/kept_image.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "capture/image/rgb_image.h"
@@ -63,8 +64,8 @@ ImageReply KeptImage::encode_anew(const SharedFrame& frame, const std::optional<
     base64.assign(base64_);
     ++counts_.unchanged_images;
   } else {
-    append_base64(base64, jpeg->bytes);
-    base64_.assign(base64);
+    rewrite_text(jpeg->bytes, last_.has_value() ? jpeg_.last_use().unchanged_bytes : 0);
+    base64.assign(base64_);
     ++version_;
     ++counts_.encoded_images;
   }
@@ -74,6 +75,13 @@ ImageReply KeptImage::encode_anew(const SharedFrame& frame, const std::optional<
   last_ = LastFrame{frame, settings, size, place};
   return captured_image(std::move(*jpeg), std::move(base64), corner, size, *frame, std::move(target),
                         version_);
+}
+
+void KeptImage::rewrite_text(std::span<const std::uint8_t> jpeg, std::size_t unchanged_bytes) {
+  // Whole 3-byte groups of the unchanged bytes keep their 4 characters.
+  const std::size_t kept_bytes = std::min(unchanged_bytes, jpeg.size()) / 3 * 3;
+  base64_.resize(std::min(base64_.size(), base64_length(kept_bytes)));
+  append_base64(base64_, jpeg.subspan(base64_.size() / 4 * 3));
 }
 
 std::optional<std::span<const RowRange>> KeptImage::reported_changes(const BgraFrame& frame,

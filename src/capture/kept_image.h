@@ -80,6 +80,9 @@ class KeptImage {
   std::optional<std::span<const RowRange>> reported_changes(const BgraFrame& frame,
                                                             const BgraFrame& fitted) const;
 
+  // Makes base64_ the text of `jpeg`, whose first `unchanged_bytes` are the last JPEG's: only the
+  // text from the first changed 3-byte group on is written anew.
+  void rewrite_text(std::span<const std::uint8_t> jpeg, std::size_t unchanged_bytes);
   ImageReply repeat_last(const BgraFrame& frame, Point corner, TargetIdentity target);
   ImageReply encode_anew(const SharedFrame& frame, const std::optional<FrameFit>& fit, Point corner,
                          TargetIdentity target, const ImageEncoding& encoding, const Settings& settings);

@@ -31,7 +31,9 @@ void copy_rows(const std::uint8_t* source, std::size_t source_stride, std::uint8
 std::vector<std::uint8_t> unpadded_pixels(const os::MappedFrame& mapped, std::vector<std::uint8_t> pixels) {
   const std::size_t row_bytes = std::size_t{mapped.width} * 4;
   const std::size_t size = row_bytes * mapped.height;
-  if (mapped.row_pitch == row_bytes) {
+  // A fresh buffer takes tight rows in one pass: resizing it first would zero every page before
+  // the copy writes it. A reused one is written on the pool's threads.
+  if (pixels.size() < size && mapped.row_pitch == row_bytes) {
     pixels.assign(mapped.data, mapped.data + size);
     return pixels;
   }

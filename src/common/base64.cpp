@@ -1,7 +1,10 @@
 #include "common/base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "common/parallel_rows.h"
 
 namespace sh {
 namespace {
@@ -49,6 +52,19 @@ void encode_into(char* out, const std::uint8_t* in, std::size_t size) {
   out[3] = '=';
 }
 
+// Encodes `bytes` into `out` in pieces of whole 3-byte groups on the data-parallel pool, so that
+// a JPEG of megabytes costs its reply a fraction of one thread's pass. Only the last piece can
+// end in padding.
+void encode_in_pieces(char* out, std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kPieceBytes = 3 * 64 * 1024;
+  const std::size_t pieces = (bytes.size() + kPieceBytes - 1) / kPieceBytes;
+  if (pieces < 2) return encode_into(out, bytes.data(), bytes.size());
+  parallel_rows(pieces, [&](std::size_t piece) {
+    const std::size_t first = piece * kPieceBytes;
+    encode_into(out + first / 3 * 4, bytes.data() + first, std::min(kPieceBytes, bytes.size() - first));
+  });
+}
+
 }  // namespace
 
 void append_base64(std::string& out, std::span<const std::uint8_t> bytes) {
@@ -57,7 +73,7 @@ void append_base64(std::string& out, std::span<const std::uint8_t> bytes) {
   // GCC 12 may pass the grown capacity rather than the requested size, so the size is returned
   // as computed here.
   out.resize_and_overwrite(start + length, [&](char* data, std::size_t) {
-    encode_into(data + start, bytes.data(), bytes.size());
+    encode_in_pieces(data + start, bytes);
     return start + length;
   });
 }

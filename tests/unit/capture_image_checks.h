@@ -14,7 +14,6 @@
 #include "capture/image/image_view.h"
 #include "capture/image/row_range.h"
 #include "support/reference_jpeg.h"
-#include "support/scoped_environment.h"
 
 namespace sh::testing {
 

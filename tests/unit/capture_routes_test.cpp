@@ -10,6 +10,7 @@
 #include "helper/routes.h"
 #include "http/router.h"
 #include "support/route_requests.h"
+#include "support/scoped_environment.h"
 
 namespace sh::testing {
 namespace {

@@ -16,6 +16,7 @@
 #include "capture_image_checks.h"
 #include "desktop/window_lookup.h"
 #include "desktop/window_text.h"
+#include "support/scoped_environment.h"
 
 namespace sh::testing {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -20,39 +21,91 @@ std::vector<std::uint8_t> full_encode(const std::vector<std::uint8_t>& bgrx, std
   return testing::compress_with_restarts(bgrx, width, height, quality, (width + 7) / 8);
 }
 
+// The start of a JPEG is the last one's up to the first strip compressed anew: `unchanged_bytes`
+// says how far, exactly. Nothing (nothing kept), everything (no strip compressed), or up to the
+// strip named.
+struct Unchanged {
+  enum { nothing, up_to_strip, everything } bytes;
+  std::uint32_t strip = 0;
+};
+
 TEST(KeptJpegEncoding, GivesTheBytesOfAFullEncodeAndCompressesOnlyTheStripsThatChanged) {
   struct Step {
     std::string_view change;
     std::function<void(Picture&)> apply;
     std::uint8_t quality;
     std::uint32_t compressed;
+    Unchanged unchanged;
   };
+  constexpr Unchanged kNothing{Unchanged::nothing};
+  constexpr Unchanged kEverything{Unchanged::everything};
   // 333 x 203: blocks that do not fill the width, 26 strips, the last of 3 rows.
   const Step steps[] = {
-      {"the first image", [](Picture&) {}, 85, 26},
-      {"nothing", [](Picture&) {}, 85, 0},
-      {"one pixel in the first row", [](Picture& p) { p.paint(0, 0, 7); }, 85, 1},
-      {"one pixel at the end of the last row", [](Picture& p) { p.paint(332, 202, 7); }, 85, 1},
+      {"the first image", [](Picture&) {}, 85, 26, kNothing},
+      {"nothing", [](Picture&) {}, 85, 0, kEverything},
+      {"one pixel in the first row",
+       [](Picture& p) { p.paint(0, 0, 7); },
+       85,
+       1,
+       {Unchanged::up_to_strip, 0}},
+      {"one pixel at the end of the last row",
+       [](Picture& p) { p.paint(332, 202, 7); },
+       85,
+       1,
+       {Unchanged::up_to_strip, 25}},
       {"a band across a strip boundary",
        [](Picture& p) {
          p.paint_rows({14, 18}, 200);
        },
-       85, 2},
-      {"the whole frame", [](Picture& p) { p = Picture(333, 203, 2); }, 85, 26},
-      {"the quality", [](Picture&) {}, 60, 26},
-      {"nothing at the new quality", [](Picture&) {}, 60, 0},
-      {"the size", [](Picture& p) { p = Picture(333, 211, 2); }, 60, 27},
+       85,
+       2,
+       {Unchanged::up_to_strip, 1}},
+      {"the whole frame", [](Picture& p) { p = Picture(333, 203, 2); }, 85, 26, {Unchanged::up_to_strip, 0}},
+      {"the quality", [](Picture&) {}, 60, 26, kNothing},
+      {"nothing at the new quality", [](Picture&) {}, 60, 0, kEverything},
+      {"the size", [](Picture& p) { p = Picture(333, 211, 2); }, 60, 27, kNothing},
   };
   Picture picture(333, 203);
   KeptJpegEncoding kept;
+  std::vector<std::uint8_t> last;
   for (const Step& step : steps) {
     step.apply(picture);
     const auto encoded = kept.encode(picture.view(), std::nullopt, step.quality);
     ASSERT_TRUE(encoded.has_value()) << step.change << ": " << encoded.error();
-    EXPECT_TRUE(encoded->bytes == full_encode(picture.pixels, picture.width, picture.height, step.quality))
+    const std::vector<std::uint8_t>& jpeg = encoded->bytes;
+    EXPECT_TRUE(jpeg == full_encode(picture.pixels, picture.width, picture.height, step.quality))
         << step.change;
     EXPECT_EQ(kept.last_use().compressed, step.compressed) << step.change;
     EXPECT_EQ(kept.last_use().hashed, kept.last_use().strips) << step.change;
+
+    const std::size_t unchanged = kept.last_use().unchanged_bytes;
+    ASSERT_LE(unchanged, std::min(jpeg.size(), last.size())) << step.change;
+    EXPECT_TRUE(std::equal(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(unchanged), last.begin()))
+        << step.change;
+    // The first strip follows the header (300 to 700 bytes), whose start of scan ends with a
+    // baseline scan's spectral selection (0, 63) and approximation (0); strip k follows the
+    // restart marker k - 1 (mod 8), after about 1 KiB a strip.
+    switch (step.unchanged.bytes) {
+      case Unchanged::nothing:
+        EXPECT_EQ(unchanged, 0u) << step.change;
+        break;
+      case Unchanged::up_to_strip:
+        if (step.unchanged.strip == 0) {
+          ASSERT_TRUE(unchanged >= 300 && unchanged <= 700) << step.change << ": " << unchanged;
+          EXPECT_EQ(jpeg[unchanged - 3], 0x00) << step.change;
+          EXPECT_EQ(jpeg[unchanged - 2], 0x3f) << step.change;
+          EXPECT_EQ(jpeg[unchanged - 1], 0x00) << step.change;
+        } else {
+          ASSERT_GT(unchanged, 700u * step.unchanged.strip) << step.change;
+          EXPECT_EQ(jpeg[unchanged - 2], 0xff) << step.change;
+          EXPECT_EQ(jpeg[unchanged - 1], 0xd0 + (step.unchanged.strip - 1) % 8) << step.change;
+        }
+        break;
+      case Unchanged::everything:
+        EXPECT_EQ(unchanged, jpeg.size()) << step.change;
+        break;
+    }
+    last = jpeg;
   }
 }
 

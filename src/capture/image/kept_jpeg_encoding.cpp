@@ -34,11 +34,24 @@ std::expected<EncodedJpeg, std::string> KeptJpegEncoding::encode(
   if (auto done = hash_and_compress(encoded, settings, kept); !done)
     return std::unexpected(std::move(done.error()));
   settings_ = settings;
-  last_use_ = {settings.strips.count, static_cast<std::uint32_t>(to_hash_.size()),
-               static_cast<std::uint32_t>(std::ranges::count(changed_, std::uint8_t{1}))};
   EncodedJpeg jpeg{std::move(reused_output), encoded.width, encoded.height};
   join_jpeg_strips(compressed_.header, compressed_.strips, jpeg.bytes);
+  last_use_ = {settings.strips.count, static_cast<std::uint32_t>(to_hash_.size()),
+               static_cast<std::uint32_t>(std::ranges::count(changed_, std::uint8_t{1})),
+               kept ? unchanged_bytes() : 0};
   return jpeg;
+}
+
+std::size_t KeptJpegEncoding::unchanged_bytes() const {
+  const auto first_changed = std::ranges::find(changed_, std::uint8_t{1});
+  // The listed strips are in order; the first changed one's bytes follow the header, the strips
+  // before it and a restart marker before each strip but the first.
+  const std::uint32_t end = first_changed == changed_.end()
+                                ? static_cast<std::uint32_t>(compressed_.strips.size())
+                                : to_hash_[static_cast<std::size_t>(first_changed - changed_.begin())];
+  std::size_t bytes = compressed_.header.size();
+  for (std::uint32_t strip = 0; strip < end; ++strip) bytes += compressed_.strips[strip].size();
+  return bytes + 2 * std::size_t{end};
 }
 
 std::optional<EncodedJpeg> KeptJpegEncoding::last_jpeg(std::vector<std::uint8_t> reused_output) const {

@@ -20,6 +20,10 @@ struct KeptEncodingUse {
   std::uint32_t strips = 0;      // strips of the encoded image
   std::uint32_t hashed = 0;      // strips whose pixels were hashed
   std::uint32_t compressed = 0;  // strips compressed anew; the others' bytes were reused
+  // The leading bytes of the JPEG that are the last encode's byte for byte: the header and the
+  // strips before the first one compressed anew (none when nothing was kept, all when no strip
+  // was compressed).
+  std::size_t unchanged_bytes = 0;
 };
 
 // The JPEG of the last image a capture target encoded, kept strip by strip so that the next
@@ -87,6 +91,8 @@ class KeptJpegEncoding {
   // `kept`) and compresses those.
   std::expected<void, std::string> hash_and_compress(const ImageView& encoded, const Settings& settings,
                                                      bool kept);
+  // How many leading bytes of the JPEG the strips compressed anew left as they were.
+  std::size_t unchanged_bytes() const;
 
   std::optional<Settings> settings_;
   CompressedStrips compressed_;

@@ -87,7 +87,10 @@ struct SimAcquireOutcome {
 struct SimDuplicationState {
   // Answers of acquisitions in order, over every duplication; when it runs dry, `idle_outcome`.
   std::deque<SimAcquireOutcome> script;
-  SimAcquireOutcome idle_outcome;  // a frame painted from the windows
+  // A frame painted from the windows, unless given pixels. Pixels without padding are mapped in
+  // place while a duplication holds the frame: change them between captures (or from inside an
+  // acquisition, as the benchmark does), not while one is copying the mapping.
+  SimAcquireOutcome idle_outcome;
 
   // The rotation every duplication reports: the monitor's desktop image is the mapped image
   // turned clockwise by it.

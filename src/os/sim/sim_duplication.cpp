@@ -85,7 +85,7 @@ class SimOutputDuplication final : public os::OutputDuplication {
     ++desktop_.capture.duplication.maps;
     if (!frame_held_) return std::unexpected(kNoFrameHeld);
     if (map_error_) return std::unexpected(*map_error_);
-    return os::MappedFrame{mapped_.data(), row_pitch_, width_, height_};
+    return os::MappedFrame{mapped_data_, row_pitch_, width_, height_};
   }
 
   std::expected<os::FrameUpdates, os::FailedCall> frame_updates() override {
@@ -102,24 +102,27 @@ class SimOutputDuplication final : public os::OutputDuplication {
     state.acquire_timeouts_ms.push_back(timeout_ms);
     if (std::exchange(frame_held_, false)) ++state.frames_released;
     if (lost_) return *lost_;
-    if (state.script.empty()) return answer(state.idle_outcome);
-    const SimAcquireOutcome next = std::move(state.script.front());
+    if (state.script.empty()) return answer(state.idle_outcome, nullptr);
+    SimAcquireOutcome next = std::move(state.script.front());
     state.script.pop_front();
-    return answer(next);
+    return answer(next, &next.pixels);
   }
 
-  // The idle outcome is read in place: its picture may be large, and is copied only into the
-  // mapping.
-  os::AcquireResult answer(const SimAcquireOutcome& next) {
-    if (next.kind == os::AcquireOutcome::frame) return hold_frame(next);
+  // The idle outcome is read in place: its picture may be large. `owned_pixels`, when given, are
+  // the outcome's own pixels, which the mapping may take.
+  os::AcquireResult answer(const SimAcquireOutcome& next, std::vector<std::uint8_t>* owned_pixels) {
+    if (next.kind == os::AcquireOutcome::frame) return hold_frame(next, owned_pixels);
     os::AcquireResult result{next.kind, {}, next.error};
     if (next.kind == os::AcquireOutcome::access_lost || next.kind == os::AcquireOutcome::device_lost)
       lost_ = result;
     return result;
   }
 
-  // Lays the frame's rows out as the mapping will show them, padding included.
-  os::AcquireResult hold_frame(const SimAcquireOutcome& frame) {
+  // Lays the frame's rows out as the mapping will show them, padding included. Rows without
+  // padding are mapped where they are, as Windows maps the staging texture it copied the frame
+  // into on the GPU: no copy on the CPU. The idle outcome's pixels stay in place until the next
+  // acquisition, which releases this frame first.
+  os::AcquireResult hold_frame(const SimAcquireOutcome& frame, std::vector<std::uint8_t>* owned_pixels) {
     const SimMonitor* monitor = find_monitor(desktop_, monitor_);
     const Rect bounds = monitor == nullptr ? Rect{} : monitor->monitor;
     // The desktop image's size; the panel's is the same turned.
@@ -140,6 +143,23 @@ class SimOutputDuplication final : public os::OutputDuplication {
     const std::vector<std::uint8_t>& pixels = frame.pixels.empty() ? painted : frame.pixels;
     const std::size_t row_bytes = std::size_t{width_} * 4;
     row_pitch_ = static_cast<std::uint32_t>(row_bytes + frame.row_padding);
+    map_error_ = frame.map_error;
+    updates_ = frame.updates;
+    frame_held_ = true;
+    const os::AcquireResult acquired{
+        os::AcquireOutcome::frame, {width_, height_, frame.last_present_time}, {}};
+    if (frame.row_padding == 0 && pixels.size() == row_bytes * height_) {
+      if (&pixels == &painted) {
+        mapped_ = std::move(painted);
+      } else if (owned_pixels != nullptr) {
+        mapped_ = std::move(*owned_pixels);
+      } else {
+        mapped_data_ = pixels.data();
+        return acquired;
+      }
+      mapped_data_ = mapped_.data();
+      return acquired;
+    }
     // The buffer is kept from frame to frame; only the padding is marked, so that a capture
     // copying it shows.
     mapped_.resize(std::size_t{row_pitch_} * height_);
@@ -149,10 +169,8 @@ class SimOutputDuplication final : public os::OutputDuplication {
       if (row_bytes != 0) std::memcpy(target, pixels.data() + row * row_bytes, row_bytes);
       std::memset(target + row_bytes, 0xEE, frame.row_padding);
     }
-    map_error_ = frame.map_error;
-    updates_ = frame.updates;
-    frame_held_ = true;
-    return {os::AcquireOutcome::frame, {width_, height_, frame.last_present_time}, {}};
+    mapped_data_ = mapped_.data();
+    return acquired;
   }
 
   SimDesktop& desktop_;
@@ -161,7 +179,8 @@ class SimOutputDuplication final : public os::OutputDuplication {
   os::OutputRotation rotation_;
   std::optional<os::AcquireResult> lost_;  // the lost access or device it keeps reporting
   bool frame_held_ = false;
-  std::vector<std::uint8_t> mapped_;
+  std::vector<std::uint8_t> mapped_;  // the mapped rows, unless they are mapped in place
+  const std::uint8_t* mapped_data_ = nullptr;
   std::uint32_t row_pitch_ = 0;
   std::uint32_t width_ = 0;
   std::uint32_t height_ = 0;

@@ -1,6 +1,7 @@
 #include "capture/dxgi_capture.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,26 @@ std::expected<SharedFrame, std::string> take_frame(DxgiMonitorSession& session,
   return session.cached_frame;
 }
 
+// The answer to an acquisition that brought a frame or timed out: the new frame (`map_failure`
+// begins the text of a failed mapping) or the session's last one. None for a lost or failed
+// duplication, which the caller answers.
+std::optional<std::expected<SharedFrame, std::string>> frame_or_cached(DxgiMonitorSession& session,
+                                                                       const os::AcquireResult& acquired,
+                                                                       std::string_view map_failure) {
+  switch (acquired.outcome) {
+    case os::AcquireOutcome::frame:
+      if (!brings_image(acquired.frame)) return cached_or_no_frame(session);
+      return take_frame(session, map_failure);
+    case os::AcquireOutcome::timeout:
+      return cached_or_no_frame(session);
+    case os::AcquireOutcome::access_lost:
+    case os::AcquireOutcome::device_lost:
+    case os::AcquireOutcome::error:
+      break;
+  }
+  return std::nullopt;
+}
+
 // Makes `duplication`, just opened, the session's, with a number no other duplication of the
 // process had, so that its frames never pass for another's.
 void hold_duplication(DxgiMonitorSession& session, std::unique_ptr<os::OutputDuplication> duplication,
@@ -108,17 +129,8 @@ std::expected<SharedFrame, std::string> recover_lost_duplication(os::Duplication
   if (!reopened) return std::unexpected(std::move(reopened.error()));
   hold_duplication(session, std::move(*reopened), opened);
   const os::AcquireResult acquired = session.duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
-  switch (acquired.outcome) {
-    case os::AcquireOutcome::frame:
-      if (!brings_image(acquired.frame)) return cached_or_no_frame(session);
-      return take_frame(session, "Failed to map DXGI frame buffer after reset: ");
-    case os::AcquireOutcome::timeout:
-      return cached_or_no_frame(session);
-    case os::AcquireOutcome::access_lost:
-    case os::AcquireOutcome::device_lost:
-    case os::AcquireOutcome::error:
-      break;
-  }
+  if (auto answer = frame_or_cached(session, acquired, "Failed to map DXGI frame buffer after reset: "))
+    return std::move(*answer);
   return std::unexpected("DXGI duplication failed after reset: " + describe(acquired));
 }
 
@@ -132,18 +144,12 @@ std::expected<SharedFrame, std::string> capture_from(os::Duplication& duplicatio
     hold_duplication(session, std::move(*made), opened);
   }
   const os::AcquireResult acquired = session.duplication->acquire_next_frame(dxgi_acquire_timeout_ms);
-  switch (acquired.outcome) {
-    case os::AcquireOutcome::frame:
-      if (!brings_image(acquired.frame)) return cached_or_no_frame(session);
-      return take_frame(session, "Failed to map DXGI frame buffer: ");
-    case os::AcquireOutcome::timeout:
-      return cached_or_no_frame(session);
-    case os::AcquireOutcome::access_lost:
-    case os::AcquireOutcome::device_lost:  // a driver update or reset: only a new duplication serves
-      return recover_lost_duplication(duplication, opened, session, monitor);
-    case os::AcquireOutcome::error:
-      break;
-  }
+  if (auto answer = frame_or_cached(session, acquired, "Failed to map DXGI frame buffer: "))
+    return std::move(*answer);
+  // A lost access or device (a driver update or reset): only a new duplication serves.
+  if (acquired.outcome == os::AcquireOutcome::access_lost ||
+      acquired.outcome == os::AcquireOutcome::device_lost)
+    return recover_lost_duplication(duplication, opened, session, monitor);
   return std::unexpected("DXGI duplication failed: " + describe(acquired));
 }
 

@@ -149,15 +149,10 @@ class SimOutputDuplication final : public os::OutputDuplication {
     const os::AcquireResult acquired{
         os::AcquireOutcome::frame, {width_, height_, frame.last_present_time}, {}};
     if (frame.row_padding == 0 && pixels.size() == row_bytes * height_) {
-      if (&pixels == &painted) {
-        mapped_ = std::move(painted);
-      } else if (owned_pixels != nullptr) {
-        mapped_ = std::move(*owned_pixels);
-      } else {
-        mapped_data_ = pixels.data();
-        return acquired;
-      }
-      mapped_data_ = mapped_.data();
+      // Pixels of this acquisition's own become the mapping; the idle outcome's are read in place.
+      std::vector<std::uint8_t>* own = &pixels == &painted ? &painted : owned_pixels;
+      if (own != nullptr) mapped_ = std::move(*own);
+      mapped_data_ = own != nullptr ? mapped_.data() : pixels.data();
       return acquired;
     }
     // The buffer is kept from frame to frame; only the padding is marked, so that a capture
